@@ -1,0 +1,2 @@
+// Keeps the run-time target non-empty until its sources land.
+namespace rig { int placeholder = 0; }

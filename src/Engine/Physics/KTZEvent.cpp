@@ -1,0 +1,54 @@
+#include "Physics/KTZEvent.h"
+
+#include <algorithm>
+
+namespace KTZ {
+
+HandlerMap::~HandlerMap() {
+    for (SendFrame* f = sending_; f; f = f->outer) f->tableDestroyed = true;
+    for (auto& [key, list] : lists_)
+        for (HandlerFunction* h : list) delete h;
+    for (HandlerFunction* h : graveyard_) delete h;
+}
+
+void HandlerMap::RemoveMatching(std::vector<HandlerFunction*>& list, const void* object, const void* fn,
+                                size_t size) {
+    for (HandlerFunction*& h : list) {
+        if (!h || !h->Matches(object, fn, size)) continue;
+        if (sending_) {
+            graveyard_.push_back(h);  // a send may still hold its slot: free it afterwards
+            needsCompact_ = true;
+        } else {
+            delete h;
+        }
+        h = nullptr;
+    }
+    if (!sending_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+}
+
+void HandlerMap::Compact() {
+    for (auto& [key, list] : lists_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (HandlerFunction* h : graveyard_) delete h;
+    graveyard_.clear();
+    needsCompact_ = false;
+}
+
+void HandlerMap::Send(Event& event) {
+    auto it = lists_.find(std::string_view(typeid(event).name()));
+    if (it == lists_.end()) return;
+    SendFrame frame;
+    frame.outer = sending_;
+    sending_ = &frame;
+    std::vector<HandlerFunction*>& list = it->second;  // map nodes never move
+    const size_t end = list.size();                     // handlers added during the send wait
+    for (size_t i = 0; i < end && i < list.size(); ++i) {
+        HandlerFunction* h = list[i];
+        if (!h) continue;
+        h->Call(&event);
+        if (frame.tableDestroyed) return;  // the table and its handlers are gone: touch nothing
+    }
+    sending_ = frame.outer;
+    if (!sending_ && needsCompact_) Compact();
+}
+
+}  // namespace KTZ

@@ -1,0 +1,8 @@
+#include "Physics/KTZPhysicsSystem.h"
+
+namespace KTZ {
+
+// Bodies register here with the physics components.
+void PhysicsSystem::Update() {}
+
+}  // namespace KTZ

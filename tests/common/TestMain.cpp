@@ -1,0 +1,10 @@
+// Test entry: no test may ever wait on a report box, so every run starts with the answer "ignore".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+    setenv("KTZ_REPORT", "ignore", 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
