@@ -50,6 +50,7 @@ void Input::ScanPads() {
         XInputGamepad record;
         pad.connected = platform.GetPadState(i, record);
         if (pad.connected) pad.gamepad = record;
+        else pad = GamePadState{};  // a lost pad holds nothing down when it comes back
     }
 }
 
@@ -78,6 +79,7 @@ void Input::UpdatePads() {
             XInputGamepad record;
             pad.connected = platform.GetPadState(i, record);
             if (pad.connected) pad.gamepad = record;
+            else pad = GamePadState{};
         }
     }
     for (GamePadState& pad : pads) {

@@ -34,6 +34,7 @@ public:
     int WindowsCreated() const { return windowsCreated_; }
     uint32_t LastStyle() const { return style_; }
     DisplayRect LastWindowRect() const { return rect_; }
+    // Time spent in real sleeps (spins not counted).
     double SecondsSlept() const { return slept_; }
 
     // IPlatform ---------------------------------------------------------------------------------
@@ -66,7 +67,7 @@ public:
     void Sleep(double seconds) override {
         // A spin (0 s) must still move a standing clock, or a frame-limited wait would never end.
         double step = seconds > 0.0 ? seconds : 0.0001;
-        slept_ += step;
+        if (seconds > 0.0) slept_ += seconds;
         AdvanceSeconds(step);
     }
 
