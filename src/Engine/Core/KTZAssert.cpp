@@ -44,6 +44,18 @@ ReportAnswer DefaultAnswer(const Report& report) {
     return GetPlatform().ShowReportBox(report.caption, report.text);
 }
 
+bool Answer(const Report& report) {
+    ReportAnswer answer = Handler() ? Handler()(report) : DefaultAnswer(report);
+    switch (answer) {
+        case ReportAnswer::Abort: std::exit(1);
+        case ReportAnswer::Retry:
+            if (DebuggerAttached()) std::raise(SIGTRAP);
+            return true;
+        case ReportAnswer::Ignore: return true;
+    }
+    return true;
+}
+
 // Returns true when the program goes on.
 bool Show(const char* caption, const char* file, int line, const char* format, va_list args) {
     char buffer[4096];
@@ -61,18 +73,20 @@ bool Show(const char* caption, const char* file, int line, const char* format, v
     std::fprintf(stderr, "%s\n%s\n", caption, report.text.c_str());
     std::fflush(stderr);
 
-    ReportAnswer answer = Handler() ? Handler()(report) : DefaultAnswer(report);
-    switch (answer) {
-        case ReportAnswer::Abort: std::exit(1);
-        case ReportAnswer::Retry:
-            if (DebuggerAttached()) std::raise(SIGTRAP);
-            return true;
-        case ReportAnswer::Ignore: return true;
-    }
-    return true;
+    return Answer(report);
 }
 
 }  // namespace
+
+void ShowMessage(const std::string& caption, const std::string& text) {
+    Report report;
+    report.caption = caption;
+    report.message = text;
+    report.text = text;
+    std::fprintf(stderr, "%s\n%s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    Answer(report);
+}
 
 std::string RelativeReportPath(const std::string& file) {
     std::error_code ec;
@@ -107,8 +121,19 @@ bool ReportError(bool failed, const char* file, int line, const char* format, ..
 
 void CheckGLError(const char* file, int line) {
     if (!GLErrorCheckingFlag()) return;  // no context yet: there is nothing to ask
-    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
-        std::fprintf(stderr, "GL error 0x%04X at %s(%d)\n", error, RelativeReportPath(file).c_str(), line);
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
+        const char* name = "";
+        switch (error) {
+            case GL_INVALID_ENUM: name = "INVALID_ENUM"; break;
+            case GL_INVALID_VALUE: name = "INVALID_VALUE"; break;
+            case GL_INVALID_OPERATION: name = "INVALID_OPERATION"; break;
+            case GL_OUT_OF_MEMORY: name = "OUT_OF_MEMORY"; break;
+            case GL_INVALID_FRAMEBUFFER_OPERATION: name = "INVALID_FRAMEBUFFER_OPERATION"; break;
+            default: break;
+        }
+        // The debugger output of this platform is standard error.
+        std::fprintf(stderr, "GL_%s - %s:%d\n", name, RelativeReportPath(file ? file : "").c_str(), line);
+    }
 }
 
 void SetGLErrorChecking(bool on) { GLErrorCheckingFlag() = on; }

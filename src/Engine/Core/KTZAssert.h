@@ -30,6 +30,9 @@ bool Assert(bool condition, const char* file, int line, const char* format, ...)
 // Shows the error box when `failed` is true; returns `failed`.
 bool ReportError(bool failed, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
+// A box with its own caption and text (the shader compile and link logs), reported like the two
+// above: printed to standard error and answered by the handler, KTZ_REPORT or the box.
+void ShowMessage(const std::string& caption, const std::string& text);
 // Writes any pending OpenGL errors to the debugger output (standard error); never stops.
 void CheckGLError(const char* file, int line);
 // Set by the graphics system once a context is current (and cleared when it goes).

@@ -1,10 +1,22 @@
 #include "Core/KTZFactory.h"
 #include "Core/KTZTypeRegistration.h"
+#include "Graphics/KTZModel.h"
+#include "Graphics/KTZShader.h"
+#include "Graphics/KTZTexture.h"
+#include "Graphics/KTZTextureAtlas.h"
+#include "Resources/KTZResource.h"
 
 namespace KTZ {
 
-void RegisterGraphicsTypes(Factory& /*factory*/) {
-    // The creatable classes of this subsystem are registered here as they are written.
+void RegisterGraphicsTypes(Factory& factory) {
+    factory.Register<Texture>();
+    factory.Register<Shader>();
+    factory.Register<ShaderProgram>();
+    factory.Register<Model>();
+    factory.Register<TResource<Texture>>();
+    factory.Register<TResource<Shader>>();
+    factory.Register<TResource<ShaderProgram>>();
+    factory.Register<TResource<Model>>();
 }
 
 }  // namespace KTZ

@@ -1,12 +1,133 @@
 #include "Resources/KTZResourceManager.h"
 
+#include "Core/KTZAssert.h"
+#include "Platform/KTZFiles.h"
+#include "Resources/KTZImporters.h"
+
+#include <cstdio>
+
 namespace KTZ {
 
-// The importers arrive with the resource types they make.
-void ResourceManager::RegisterImporters() {}
+ResourceManager::~ResourceManager() {
+    for (auto& [bucketName, bucket] : resources)
+        for (auto& [key, resource] : bucket) delete resource;
+    resources.clear();
+    for (auto& [extension, importer] : importers) delete importer;
+    importers.clear();
+}
 
-void ResourceManager::LoadFolder(const std::string& /*folder*/, bool /*lazy*/) {}
+void ResourceManager::SetImporter(const std::string& extension, IResourceImporter* importer) {
+    auto it = importers.find(extension);
+    if (it != importers.end()) {
+        if (it->second != importer) delete it->second;
+        it->second = importer;
+        return;
+    }
+    importers.emplace(extension, importer);
+}
 
-void ResourceManager::SetDroppedFiles(const std::vector<std::string>& files) { droppedFiles = files; }
+IResourceImporter* ResourceManager::FindImporter(const std::string& extension) const {
+    auto it = importers.find(extension);
+    return it == importers.end() ? nullptr : it->second;
+}
+
+void ResourceManager::RegisterImporters() {
+    SetImporter(".png", new TextureImporter());
+    SetImporter(".jpg", new TextureImporter());
+    SetImporter(".vert", new ShaderImporter());
+    SetImporter(".frag", new ShaderImporter());
+    SetImporter(".shader", new ShaderProgramImporter());
+    SetImporter(".ttf", new FontImporter());
+    SetImporter(".model", new ModelImporter());
+    SetImporter(".mp3", new SoundImporter());
+    SetImporter(".arch", new ArchetypeImporter());
+    SetImporter(".atlas", new AtlasImporter());
+    SetImporter(".spinedata", new SpineDataImporter());
+}
+
+bool ResourceManager::Failed(const IResource* resource) const {
+    auto it = failed_.find(resource);
+    return it != failed_.end() && it->second;
+}
+
+IResource* ResourceManager::Load(const std::string& path, bool lazy, bool reload) {
+    FilePath parts(path);
+    IResourceImporter* importer = FindImporter(parts.extension);
+    if (!importer) return nullptr;
+    auto& bucket = resources[importer->GetResourceTypeName()];
+    const std::string key = parts.Key();
+
+    IResource* resource = nullptr;
+    auto it = bucket.find(key);
+    if (it == bucket.end()) {
+        resource = importer->Import(path, lazy);
+        if (!resource) return nullptr;
+        bucket.emplace(key, resource);
+        failed_[resource] = !lazy && !resource->GetRaw();
+    } else {
+        resource = it->second;
+        if (reload) {
+            IResource* fresh = importer->Import(path, lazy);
+            IBase* object = fresh ? fresh->GetRaw() : nullptr;
+            if (object || lazy) {
+                resource->SetRaw(object, true);
+                failed_[resource] = false;
+            } else {
+                // The file no longer imports (it has been reported): keep what was showing.
+                failed_[resource] = !resource->GetRaw();
+            }
+            if (fresh) fresh->SetRaw(nullptr, false);
+            delete fresh;
+        }
+    }
+    resource->name = key;
+    resource->path = parts;
+    return resource;
+}
+
+void ResourceManager::LoadFolder(const std::string& folder, bool lazy) {
+    if (!DirectoryExists(folder)) {
+        KTZ_REPORT_ERROR(true, "Asset folder \"%s\" does not exist; nothing is imported from it", folder.c_str());
+        return;
+    }
+    for (const DirEntry& entry : ListDirectory(folder)) {
+        const std::string path = folder + "/" + entry.name;
+        if (entry.isDirectory) {
+            if (entry.name != "Scenes") LoadFolder(path, false);
+            continue;
+        }
+        if (FilePath(path).extension == ".json") continue;
+        Load(path, lazy, false);
+    }
+}
+
+void ResourceManager::Delete(const std::string& key) {
+    FilePath parts(key);
+    IResourceImporter* importer = FindImporter(parts.extension);
+    const std::string bucketName = importer ? importer->GetResourceTypeName() : std::string();
+    auto bucket = resources.find(bucketName);
+    if (bucket != resources.end()) {
+        auto it = bucket->second.find(key);
+        if (it != bucket->second.end()) {
+            failed_.erase(it->second);
+            delete it->second;
+            bucket->second.erase(it);
+            return;
+        }
+    }
+    std::printf("%s not found to delete\n", bucketName.c_str());
+    std::fflush(stdout);
+}
+
+void ResourceManager::SetDroppedFiles(const std::vector<std::string>& files) {
+    if (files.empty()) return;
+    filesDropped = assetPanelHovered;
+    droppedFiles = files;
+}
+
+const std::map<std::string, IResource*>* ResourceManager::Bucket(const std::string& typeName) const {
+    auto it = resources.find(typeName);
+    return it == resources.end() ? nullptr : &it->second;
+}
 
 }  // namespace KTZ

@@ -1,14 +1,24 @@
 // KTZResourceManager.h
-// Owns every loaded resource, imports asset folders by file extension and takes dropped files.
+// Owns every resource loaded from disk. Files are imported by extension (case-sensitive, dot
+// included) through one importer per family; resources are filed in buckets named after the type
+// they hold and keyed by file name + extension ("Default.png", case-sensitive). A resource pointer
+// handed out stays valid for the program's life, across reloads.
 #pragma once
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Core/KTZBase.h"
+#include "Math/KTVec2.h"
+#include "Platform/KTZFiles.h"
+#include "Resources/KTZFilePath.h"
+#include "Resources/KTZResource.h"
 
 namespace KTZ {
+
+class IResourceImporter;
 
 // Raised by an importer for a file that failed to load; start-up reports it by its path.
 struct ImportFailure : std::runtime_error {
@@ -20,14 +30,64 @@ class ResourceManager : public IBase {
 public:
     KTZ_RTTI(ResourceManager, IBase)
 
+    ~ResourceManager() override;
+
     // The importers of every asset file extension.
     void RegisterImporters();
-    // Imports every file of a folder (and its sub-folders) by extension, in name order.
+    // Installs `importer` for `extension` (owned), replacing and destroying any previous one.
+    void SetImporter(const std::string& extension, IResourceImporter* importer);
+    IResourceImporter* FindImporter(const std::string& extension) const;
+
+    // Imports a file by its extension; null for an extension without an importer. A key already
+    // known keeps its resource: with `reload` the file is imported again into it, otherwise it
+    // only records the new path.
+    IResource* Load(const std::string& path, bool lazy, bool reload);
+    // The resource of `key` in T's bucket, filled from its file on first request; never null (a
+    // key that names no file gets an empty placeholder, the same one every time).
+    template <class T>
+    TResource<T>* GetResource(const std::string& key);
+    // Imports every file of a folder by extension, in name order ignoring case. Sub-folders are
+    // imported eagerly, except "Scenes", which is not entered; ".json" files are skipped.
     void LoadFolder(const std::string& folder, bool lazy);
-    // The paths of the last drop, in drop order.
+    // Destroys the resource of `key`, or prints "<bucket> not found to delete".
+    void Delete(const std::string& key);
+    // The paths of the last drop, in drop order (an empty list changes nothing).
     void SetDroppedFiles(const std::vector<std::string>& files);
 
+    // The bucket of `typeName`, or null.
+    const std::map<std::string, IResource*>* Bucket(const std::string& typeName) const;
+
+    std::map<std::string, std::map<std::string, IResource*>> resources;
+    std::map<std::string, IResourceImporter*> importers;
+
     std::vector<std::string> droppedFiles;
+    KTVec2 assetPanelPos;
+    KTVec2 assetPanelSize;
+    bool assetPanelHovered = false;  // written by the editor
+    bool filesDropped = false;       // dropped files wait for the editor's asset panel
+
+private:
+    // Keys whose file was read and failed: not read again on request, so a broken file is
+    // reported once (a reload through Load tries again).
+    bool Failed(const IResource* resource) const;
+    std::map<const IResource*, bool> failed_;
 };
+
+template <class T>
+TResource<T>* ResourceManager::GetResource(const std::string& key) {
+    auto& bucket = resources[TypeName<T>()];
+    auto it = bucket.find(key);
+    if (it == bucket.end()) {
+        auto* placeholder = new TResource<T>();
+        placeholder->name = key;
+        bucket.emplace(key, placeholder);
+        return placeholder;
+    }
+    IResource* resource = it->second;
+    if (!resource->GetRaw() && !resource->path.fullPath.empty() && !Failed(resource) &&
+        FileExists(resource->path.fullPath))
+        Load(resource->path.fullPath, false, true);
+    return dynamic_cast<TResource<T>*>(resource);
+}
 
 }  // namespace KTZ

@@ -1,0 +1,4 @@
+{
+    "VertexShader": "data/Shaders/Light.vert",
+    "PixelShader": "data/Shaders/Light.frag"
+}

@@ -1,0 +1,4 @@
+{
+    "VertexShader": "data/Shaders/Line.vert",
+    "PixelShader": "data/Shaders/Line.frag"
+}

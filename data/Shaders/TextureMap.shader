@@ -1,0 +1,4 @@
+{
+    "VertexShader": "data/Shaders/TextureMap.vert",
+    "PixelShader": "data/Shaders/TextureMap.frag"
+}
