@@ -92,7 +92,7 @@ bool MainEngine::Initialize() {
     GetSystem<Graphics>()->EnableVSync();                   // 16
     ImportAssetFolders();                                   // 17
     changeScene = false;                                    // 18
-    nextSceneName = " ";
+    nextSceneName.assign(1, ' ');  // one blank
     scene->FillButtonActions();                             // 19
     return true;
 }
