@@ -1,10 +1,14 @@
 #include "Core/KTZFactory.h"
+#include "Core/KTZLogicComp.h"
+#include "Core/KTZTransformComp.h"
 #include "Core/KTZTypeRegistration.h"
 
 namespace KTZ {
 
-void RegisterCoreTypes(Factory& /*factory*/) {
-    // The creatable classes of this subsystem are registered here as they are written.
+// GameObject, Space and Archetype are registered on first use through Factory::Create<T>().
+void RegisterCoreTypes(Factory& factory) {
+    factory.Register<TransformComp>();
+    factory.Register<LogicComp>();
 }
 
 }  // namespace KTZ

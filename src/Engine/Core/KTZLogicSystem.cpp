@@ -1,8 +1,28 @@
 #include "Core/KTZLogicSystem.h"
 
+#include <algorithm>
+
+#include "Core/KTZGameObject.h"
+#include "Core/KTZLogicComp.h"
+
 namespace KTZ {
 
-// Script components register here with the object model.
-void LogicSystem::Update() {}
+void LogicSystem::Add(LogicComp* comp) {
+    Remove(comp);
+    components.push_back(comp);
+}
+
+void LogicSystem::Remove(LogicComp* comp) {
+    auto it = std::find(components.begin(), components.end(), comp);
+    if (it != components.end()) components.erase(it);
+}
+
+void LogicSystem::Update() {
+    // By index, re-reading the count: components registered during the pass run in it too.
+    for (size_t i = 0; i < components.size(); ++i) {
+        LogicComp* comp = components[i];
+        if (comp->owner && comp->owner->enabled) comp->Update();
+    }
+}
 
 }  // namespace KTZ

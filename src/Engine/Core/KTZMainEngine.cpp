@@ -223,11 +223,17 @@ void MainEngine::FullUpdate() {
 void MainEngine::ChangeScene() {
     Scene* scene = GetSystem<Scene>();
     DontDestroyOnLoad* kept = GetSystem<DontDestroyOnLoad>();
+    std::string path = "data/Scenes/" + nextSceneName + ".json";  // 5
+    std::string error;
+    if (!scene->CheckFile(path, error)) {  // before anything of the running scene is touched
+        changeScene = false;
+        KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
+        return;
+    }
     scene->ResetPause();                                  // 1
     changeScene = false;                                  // 2
     kept->SaveKeptObjects();                              // 3
     GetSystem<AudioSystem>()->PauseAll();                 // 4
-    std::string path = "data/Scenes/" + nextSceneName + ".json";  // 5
     if (!GetSystem<Editor>()->LoadScene(path)) return;    // 6: a bad file keeps the current scene
     scene->SetUpMenus();                                  // 7
     kept->RestoreKeptObjects(spawnPointId);               // 8

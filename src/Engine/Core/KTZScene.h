@@ -1,6 +1,10 @@
 // KTZScene.h
-// The Scene system: the spaces of the current level, scene files, the menu flags and lists of the
-// pause, options and confirmation menus, and the scene's button action table.
+// The Scene system: the spaces of the current level (owned, in file order = update order), scene
+// files, the menu flags and lists of the pause, options and confirmation menus, and the scene's
+// button action table.
+//
+// Loading is all or nothing: a document that cannot be read is reported naming its file (and where
+// in it) and the running spaces stay as they were.
 #pragma once
 
 #include <functional>
@@ -14,6 +18,10 @@ namespace KTZ {
 class GameObject;
 class Space;
 
+// Entry n of the table is run by interface buttons configured with n; it gets the pressed button.
+using ButtonAction = std::function<void(GameObject* button)>;
+constexpr size_t kButtonActionCount = 14;
+
 class Scene : public IBase {
 public:
     KTZ_RTTI(Scene, IBase)
@@ -21,7 +29,14 @@ public:
     ~Scene() override;
 
     // Spaces ------------------------------------------------------------------------------------
+    // The space named exactly `spaceName`, or a new one appended (neither OnCreate'd nor initialised).
     Space* AddSpace(const std::string& spaceName);
+    // The first space named exactly `spaceName`; null if none.
+    Space* FindSpace(const std::string& spaceName) const;
+    Space* GetFirstSpace() const { return spaces.empty() ? nullptr : spaces.front(); }
+    // Moves the top-level objects of `s` into the first space, then deletes `s`; when `s` is the
+    // first space its objects go with it.
+    void RemoveSpace(Space* s);
     // Each space's Shutdown, then delete; the list becomes empty.
     void ShutdownAll();
     // Initialize every space in list order.
@@ -30,33 +45,74 @@ public:
     void FlushDestroyedAll();
     // Every root transform's Update, in every space.
     void UpdateRootTransforms();
-    // The transform pass of the game update: flush, then root transforms, per space.
+    // The transform pass of the game update: when not paused, flush, then root transforms, per space.
     void UpdateTransforms();
 
+    // Finds -------------------------------------------------------------------------------------
+    // Over the spaces in order, depth-first inside each.
+    GameObject* FindObjectByTag(int tag) const;
+    GameObject* FindObjectByName(const std::string& objectName) const;
+    // Appends every top-level object (children not searched) of every space named `objectName`.
+    void FindObjectsByName(const std::string& objectName, std::vector<GameObject*>& out) const;
+
     // Files -------------------------------------------------------------------------------------
+    // "name", then each entry of "spaces": AddSpace("default") (so an entry named "default" and the
+    // one after it share a space), read, OnCreate. A malformed document is reported and the current
+    // spaces stay; see ReplaceFromJson for a caller that wants the message.
+    void FromJson(const json& value) override;
+    void ToJson(json& value) override;
     // Replaces every space with those of a scene document (OnCreate run, Initialize not). On a
-    // document that cannot be read the current spaces stay and `error` names `path`.
+    // document that cannot be read the current spaces stay, untouched, and `error` names `path`
+    // and where in the document the fault is.
     bool ReplaceFromJson(const json& document, const std::string& path, std::string& error);
+    // Reads the file and replaces the spaces as above; with `initialize`, Initialize every space.
+    bool LoadFile(const std::string& path, bool initialize, std::string& error);
+    bool LoadFile(const std::string& path, bool initialize);  // reports the error itself
+    // Whether a scene file can be loaded, without touching the running scene (a scene change checks
+    // its target before it starts tearing the old scene down).
+    bool CheckFile(const std::string& path, std::string& error);
+    // Writes the scene document to `path` (pretty-printed, replaced whole).
+    bool SaveFile(const std::string& path, std::string& error);
 
     // Menus -------------------------------------------------------------------------------------
+    // When paused with a pause menu: closes the options menu, resumes the audio, unpauses and hides
+    // the pause objects.
     void ResetPause();
     void ToggleOptions();
+    void ToggleConfirm();
+    // SetEnabledRecursive(visible) on every pause object.
     void ShowPauseMenu(bool visible);
-    // Update of every component of every listed object, without looking at enabled flags.
+    // Update of every component of every listed object, without looking at enabled flags and
+    // without descending into children.
     void MenuUpdate(const std::vector<GameObject*>& objects);
+    // The menus of a freshly loaded scene (they come with the interface prefabs).
     void SetUpMenus();
+    // The heads-up display of a gameplay scene (it comes with the interface prefabs).
     void AddHud();
+    // The 14-entry button action table: the scene's own entries, then those the game installs.
     void FillButtonActions();
 
-    std::vector<Space*> spaces;
-    bool hasPauseMenu = false;
+    std::vector<ButtonAction> buttonActions;
+    std::vector<Space*> spaces;  // owned
     bool paused = false;
     bool optionsOpen = false;
     bool confirmOpen = false;
+    bool hasPauseMenu = false;
+    bool isMainMenu = false;
     std::vector<GameObject*> pauseMenu;
     std::vector<GameObject*> optionsMenu;
     std::vector<GameObject*> confirmMenu;
-    std::vector<std::function<void()>> buttonActions;
+
+private:
+    struct Staged;
+    // Reads every space of `document` into `staged` with the running spaces set aside; throws
+    // JsonReadError (the running spaces are back in place whatever happens).
+    void ReadStaged(const json& document, Staged& staged);
 };
+
+// The game's entries of the button table (those that need game scripts), filled after the
+// scene's own. Installed once, by the game's registration.
+using ButtonActionFill = std::function<void(std::vector<ButtonAction>&)>;
+void SetGameButtonActions(ButtonActionFill fill);
 
 }  // namespace KTZ

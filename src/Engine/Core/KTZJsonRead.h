@@ -1,0 +1,75 @@
+// KTZJsonRead.h
+// Reading typed keys from scene, prefab and component documents with errors that say where they
+// are: `components[2] of object "Door": "Static" must be a boolean`. Readers throw JsonReadError;
+// the loaders (scene, prefab, kept objects) catch it once at the top, report it naming the file and
+// keep what was running. Object readers push a JsonReadScope per level, so a component's FromJson
+// needs to know nothing about where it sits.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace KTZ {
+
+using json = nlohmann::json;
+
+// A malformed document; what() is "<where>: <what is wrong>".
+struct JsonReadError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// One level of the location of the value being read. Scopes nest; the message lists them from
+// the innermost out ("components[2] of object "Door" in children[0] of object "Room""). The text is
+// only formatted when an error is raised, so a scope costs nothing on the good path.
+class JsonReadScope {
+public:
+    // "<list>[<index>] of object "<objectName>"" (index < 0: "<list> of object ...").
+    JsonReadScope(const char* list, int index, const std::string* objectName);
+    // "object "<objectName>"".
+    explicit JsonReadScope(const std::string* objectName);
+    ~JsonReadScope();
+    JsonReadScope(const JsonReadScope&) = delete;
+    JsonReadScope& operator=(const JsonReadScope&) = delete;
+
+    std::string Describe() const;
+    const JsonReadScope* Outer() const { return outer_; }
+
+private:
+    const char* list_ = nullptr;
+    int index_ = -1;
+    const std::string* objectName_ = nullptr;
+    JsonReadScope* outer_ = nullptr;
+};
+
+// Where the reader is now ("" at top level).
+std::string JsonReadLocation();
+// Throws JsonReadError with the current location in front of `what`.
+[[noreturn]] void JsonReadFail(const std::string& what);
+
+// Required keys: a missing key or a value of another type throws with the location.
+// `j` must be an object; anything else throws too.
+bool ReadBool(const json& j, const char* key);
+int ReadInt(const json& j, const char* key);        // any 32-bit integer, signed or unsigned
+float ReadFloat(const json& j, const char* key);    // any number
+std::string ReadString(const json& j, const char* key);
+
+// Optional keys: absent (or null when `nullIsAbsent`) leaves `out` alone and returns false; a
+// value of another type throws.
+bool ReadOptional(const json& j, const char* key, bool& out);
+bool ReadOptional(const json& j, const char* key, int& out);
+bool ReadOptional(const json& j, const char* key, float& out);
+bool ReadOptional(const json& j, const char* key, double& out);
+bool ReadOptional(const json& j, const char* key, std::string& out);
+
+// The value of `key` when it is an array; null when the key is absent or null; throws for any
+// other type. Used for the "components", "children" and "spaces" lists.
+const json* ReadOptionalArray(const json& j, const char* key);
+// Throws unless `j` is an object (`what` names it: "a game object", "a component").
+void RequireObject(const json& j, const char* what);
+
+// The JSON type name as the messages use it ("a boolean", "a string", "null", ...).
+std::string JsonTypeText(const json& j);
+
+}  // namespace KTZ

@@ -1,0 +1,14 @@
+#include "Core/KTZLogicComp.h"
+
+#include "Core/KTZLogicSystem.h"
+#include "Core/KTZSystems.h"
+
+namespace KTZ {
+
+void LogicComp::AddToSystem() { GetSystem<LogicSystem>()->Add(this); }
+
+void LogicComp::RemoveFromSystem() {
+    if (LogicSystem* system = FindSystem<LogicSystem>()) system->Remove(this);
+}
+
+}  // namespace KTZ

@@ -1,0 +1,107 @@
+#include "Core/KTZTransformComp.h"
+
+#include <algorithm>
+
+#include "Core/KTZGameObject.h"
+#include "Core/KTZJsonRead.h"
+#include "Core/KTZSpace.h"
+#include "Math/KTMathJson.h"
+
+namespace KTZ {
+
+namespace {
+template <class V>
+void ReadVector(const json& local, const char* key, V& out, const char* shape) {
+    auto it = local.find(key);
+    if (it == local.end()) return;
+    if (!KTZ::FromJson(*it, out)) JsonReadFail(std::string("\"local\": \"") + key + "\" must be " + shape);
+}
+}  // namespace
+
+void TransformComp::FromJson(const json& value) {
+    auto it = value.find("local");
+    if (it == value.end()) return;  // every file the engine writes has it; the default stays
+    const json& l = *it;
+    if (!l.is_object()) JsonReadFail("\"local\" must be an object (it is " + JsonTypeText(l) + ")");
+    Transform read = local;
+    ReadVector(l, "position", read.position, "an array of 3 numbers");
+    ReadVector(l, "scale", read.scale, "an array of 2 numbers");
+    auto r = l.find("rotationZ");
+    if (r != l.end()) {
+        if (!r->is_number()) JsonReadFail("\"local\": \"rotationZ\" must be a number (it is " + JsonTypeText(*r) + ")");
+        read.rotationZ = r->get<float>();
+    }
+    local = read;
+    world = local;
+}
+
+void TransformComp::ToJson(json& value) {
+    json l;
+    KTZ::ToJson(l, local);
+    value["local"] = std::move(l);
+}
+
+void TransformComp::AddToSystem() {
+    if (parentTransform_ || !owner || !owner->space) return;
+    Space* s = owner->space;
+    if (rootOf_ == s) return;  // already a root there (OnCreate may run twice)
+    if (rootOf_) RemoveFromSystem();
+    s->rootTransforms.push_back(this);
+    rootOf_ = s;
+}
+
+void TransformComp::RemoveFromSystem() {
+    // The space it joined, which need not be the owner's space any more (AddChild moves objects).
+    if (!rootOf_) return;
+    auto& roots = rootOf_->rootTransforms;
+    auto it = std::find(roots.begin(), roots.end(), this);
+    if (it != roots.end()) roots.erase(it);
+    rootOf_ = nullptr;
+}
+
+void TransformComp::OnCreate() {
+    if (!owner) return;
+    if (owner->parent) {
+        // Exact name: a Collider (a TransformComp too) on the parent is not a parent transform.
+        if (auto* p = static_cast<TransformComp*>(owner->parent->GetComp(StaticTypeName()))) p->AddChildTransform(this);
+    }
+    for (GameObject* child : owner->children) {
+        auto* t = static_cast<TransformComp*>(child->GetComp(StaticTypeName()));
+        if (t && std::find(childTransforms_.begin(), childTransforms_.end(), t) == childTransforms_.end())
+            childTransforms_.push_back(t);
+    }
+}
+
+void TransformComp::AddChildTransform(TransformComp* child) {
+    if (!child || child == this) return;
+    if (std::find(childTransforms_.begin(), childTransforms_.end(), child) != childTransforms_.end()) {
+        child->parentTransform_ = this;
+        return;
+    }
+    if (child->parentTransform_ && child->parentTransform_ != this) child->parentTransform_->RemoveChildTransform(child);
+    childTransforms_.push_back(child);
+    child->parentTransform_ = this;
+    // A transform that gains a parent is no root any more.
+    if (child->rootOf_) child->RemoveFromSystem();
+}
+
+void TransformComp::RemoveChildTransform(TransformComp* child) {
+    childTransforms_.erase(std::remove(childTransforms_.begin(), childTransforms_.end(), child), childTransforms_.end());
+    if (child && child->parentTransform_ == this) child->parentTransform_ = nullptr;
+}
+
+void TransformComp::Shutdown() {
+    if (parentTransform_) parentTransform_->RemoveChildTransform(this);
+    // Children shut down with it; none may keep pointing here.
+    for (TransformComp* child : childTransforms_)
+        if (child->parentTransform_ == this) child->parentTransform_ = nullptr;
+    childTransforms_.clear();
+    IComp::Shutdown();
+}
+
+void TransformComp::Update() {
+    world = parentTransform_ ? parentTransform_->world.Concat(local) : local;
+    for (TransformComp* child : childTransforms_) child->Update();
+}
+
+}  // namespace KTZ
