@@ -7,21 +7,13 @@
 #include "Platform/KTZFiles.h"
 #include "Platform/KTZPlatform.h"
 
-#include <SDL2/SDL_filesystem.h>
-#include <SDL2/SDL_stdinc.h>
-
 #include <string>
 
 int main(int /*argc*/, char** /*argv*/) {
     // A console window has nothing to hide here. Another running game owns the lock: leave quietly.
     if (!KTZ::AcquireSingleInstanceLock("Brakenfall")) return 0;
 
-    std::string executableDir;
-    if (char* base = SDL_GetBasePath()) {
-        executableDir = base;
-        SDL_free(base);
-    }
-    KTZ::EnterDataRoot(executableDir);
+    KTZ::EnterDataRoot(KTZ::ExecutableDirectory());
 
     std::unique_ptr<KTZ::IPlatform> platform = KTZ::CreateSdlPlatform();
     KTZ::SetPlatform(platform.get());

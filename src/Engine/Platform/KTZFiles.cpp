@@ -98,6 +98,12 @@ std::vector<DirEntry> ListDirectory(const std::string& path) {
     return entries;
 }
 
+std::string ExecutableDirectory() {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : exe.parent_path().string();
+}
+
 std::string EnterDataRoot(const std::string& executableDir) {
     std::error_code ec;
     if (fs::is_directory("data", ec)) return fs::current_path(ec).string();

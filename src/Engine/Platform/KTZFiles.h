@@ -28,6 +28,9 @@ struct DirEntry {
 // folder cannot be read.
 std::vector<DirEntry> ListDirectory(const std::string& path);
 
+// The folder that holds the running executable (empty when it cannot be told).
+std::string ExecutableDirectory();
+
 // Makes the working directory the data root: kept when it holds data/; otherwise the folder of
 // the executable or one of its parents that does. Returns the root in use.
 std::string EnterDataRoot(const std::string& executableDir);
