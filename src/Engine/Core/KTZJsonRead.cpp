@@ -36,7 +36,15 @@ bool AsInt(const json& v, int& out) {
     }
     return false;
 }
+bool& CheckOnlyFlag() {
+    static bool checkOnly = false;
+    return checkOnly;
+}
 }  // namespace
+
+JsonCheckOnlyScope::JsonCheckOnlyScope() : previous_(CheckOnlyFlag()) { CheckOnlyFlag() = true; }
+JsonCheckOnlyScope::~JsonCheckOnlyScope() { CheckOnlyFlag() = previous_; }
+bool JsonCheckOnly() { return CheckOnlyFlag(); }
 
 JsonReadScope::JsonReadScope(const char* list, int index, const std::string* objectName)
     : list_(list), index_(index), objectName_(objectName), outer_(Innermost()) {

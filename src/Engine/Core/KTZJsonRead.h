@@ -43,6 +43,20 @@ private:
     JsonReadScope* outer_ = nullptr;
 };
 
+// While one lives, documents are only being checked (a scene change looks at its target before it
+// starts): readers raise errors as usual but keep their other reports for the real read.
+class JsonCheckOnlyScope {
+public:
+    JsonCheckOnlyScope();
+    ~JsonCheckOnlyScope();
+    JsonCheckOnlyScope(const JsonCheckOnlyScope&) = delete;
+    JsonCheckOnlyScope& operator=(const JsonCheckOnlyScope&) = delete;
+
+private:
+    bool previous_;
+};
+bool JsonCheckOnly();
+
 // Where the reader is now ("" at top level).
 std::string JsonReadLocation();
 // Throws JsonReadError with the current location in front of `what`.

@@ -219,6 +219,7 @@ bool Scene::CheckFile(const std::string& path, std::string& error) {
     if (!ReadJsonFile(path, document, error)) return false;
     Staged staged;
     try {
+        JsonCheckOnlyScope checkOnly;
         ReadStaged(document, staged);
     } catch (const JsonReadError& e) {
         error = path + ": " + e.what();

@@ -1,10 +1,14 @@
 #include "Core/KTZFactory.h"
 #include "Core/KTZTypeRegistration.h"
+#include "StateMachine/KTZState.h"
+#include "StateMachine/KTZSuperStateComp.h"
 
 namespace KTZ {
 
-void RegisterStateMachineTypes(Factory& /*factory*/) {
-    // The creatable classes of this subsystem are registered here as they are written.
+void RegisterStateMachineTypes(Factory& factory) {
+    factory.Register<SuperStateComp>();
+    factory.Register<State>();
+    factory.Register<DummyState>();
 }
 
 }  // namespace KTZ
