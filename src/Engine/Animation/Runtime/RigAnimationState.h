@@ -1,0 +1,152 @@
+// Plays animations on tracks, cross-fades between them and reports what happened to listeners.
+#pragma once
+
+#include "Animation/Runtime/RigAnimation.h"
+
+#include <deque>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rig {
+
+class AnimationState;
+class TrackEntry;
+
+// Cross-fade durations: a default plus per (from, to) pairs, in seconds.
+class AnimationStateData {
+public:
+    explicit AnimationStateData(const SkeletonData* skeletonData) : skeletonData_(skeletonData) {}
+    const SkeletonData* GetSkeletonData() const { return skeletonData_; }
+    float GetDefaultMix() const { return defaultMix_; }
+    void SetDefaultMix(float seconds) { defaultMix_ = seconds; }
+    // Replaces an existing entry for the pair.
+    void SetMix(const Animation* from, const Animation* to, float seconds);
+    // False when either name is not an animation of the skeleton data.
+    bool SetMix(std::string_view fromName, std::string_view toName, float seconds);
+    float GetMix(const Animation* from, const Animation* to) const;
+
+private:
+    const SkeletonData* skeletonData_;
+    float defaultMix_ = 0;
+    std::map<std::pair<const Animation*, const Animation*>, float> mixes_;
+};
+
+enum class EventType { Start, Interrupt, End, Complete, Dispose, Event };
+
+// Receives the notifications of a state (or of one entry). Delivered after update/apply and
+// after SetAnimation/AddAnimation return their work; listeners may call the state again.
+class AnimationStateListenerObject {
+public:
+    virtual ~AnimationStateListenerObject() = default;
+    // `event` is set only for EventType::Event. The entry stays valid until its Dispose call returns.
+    virtual void Callback(AnimationState* state, EventType type, TrackEntry* entry, const Event* event) = 0;
+};
+
+class TrackEntry {
+public:
+    const Animation* GetAnimation() const { return animation; }
+    int GetTrackIndex() const { return trackIndex; }
+    // Animation time this entry shows: wrapped between animation start and end when looping,
+    // otherwise held at the end.
+    float GetAnimationTime() const;
+    // Seconds from animation start to end.
+    float GetTrackComplete() const;
+    bool IsComplete() const { return trackTime >= animationEnd - animationStart; }
+    TrackEntry* GetMixingFrom() const { return mixingFrom; }
+    TrackEntry* GetMixingTo() const { return mixingTo; }
+    TrackEntry* GetNext() const { return next; }
+
+    const Animation* animation = nullptr;
+    int trackIndex = 0;
+    bool loop = false;
+    float trackTime = 0;
+    float trackEnd = std::numeric_limits<float>::infinity();
+    float animationStart = 0;
+    float animationEnd = 0;
+    float animationLast = -1;  // animation time of the previous apply (-1: keys at 0 fire)
+    float trackLast = -1;      // track time of the previous apply (-1: never applied)
+    float delay = 0;
+    float timeScale = 1;
+    float alpha = 1;
+    float mixDuration = 0;
+    float mixTime = 0;
+    float eventThreshold = 0, mixAttachmentThreshold = 0, mixDrawOrderThreshold = 0;
+    MixBlend mixBlend = MixBlend::Replace;  // for tracks above 0
+    AnimationStateListenerObject* listener = nullptr;
+
+private:
+    friend class AnimationState;
+    TrackEntry* mixingFrom = nullptr;
+    TrackEntry* mixingTo = nullptr;
+    TrackEntry* next = nullptr;
+    TrackEntry* previous = nullptr;
+    bool started = false;  // had Start
+    bool ended = false;    // had End
+};
+
+class AnimationState {
+public:
+    explicit AnimationState(const AnimationStateData* data);
+    ~AnimationState();
+    AnimationState(const AnimationState&) = delete;
+    AnimationState& operator=(const AnimationState&) = delete;
+
+    const AnimationStateData* GetData() const { return data_; }
+    void SetListener(AnimationStateListenerObject* listener) { listener_ = listener; }
+    AnimationStateListenerObject* GetListener() const { return listener_; }
+    float timeScale = 1;
+
+    // Discards the track's queue and makes a new current entry that mixes from the old one
+    // (unless the old one was never applied). Returns the new entry.
+    TrackEntry* SetAnimation(int track, const Animation* animation, bool loop);
+    TrackEntry* SetAnimation(int track, std::string_view name, bool loop);  // null when unknown
+    // Queues after the track's last entry. delay <= 0: start when the previous entry completes,
+    // early by the mix duration (plus delay).
+    TrackEntry* AddAnimation(int track, const Animation* animation, bool loop, float delay);
+    void ClearTrack(int track);
+    void ClearTracks();
+
+    // Advances time by `delta` seconds (times the state's and each entry's time scale).
+    void Update(float delta);
+    // Poses the skeleton's local values. Returns false when no track had an entry.
+    bool Apply(Skeleton& skeleton);
+
+    // Current entry of a track, or null.
+    TrackEntry* GetCurrent(int track) const;
+    size_t GetTrackCount() const { return tracks_.size(); }
+
+private:
+    struct Notification {
+        EventType type;
+        TrackEntry* entry;
+        const Event* event;
+    };
+
+    TrackEntry* NewEntry(int track, const Animation* animation, bool loop, const TrackEntry* last);
+    void SetCurrent(int track, TrackEntry* entry, bool interrupt);
+    void DisposeQueue(TrackEntry* entry);  // entry's successors
+    bool UpdateMixingFrom(TrackEntry* to, float delta);
+    float ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, bool baseTrack);
+    void QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired, bool mixingOut);
+    void ApplyEntry(TrackEntry* entry, Skeleton& skeleton, float alpha, bool baseTrack, const TrackEntry* other,
+                    bool mixingOut, float mix, std::vector<const Event*>* events);
+
+    void Queue(EventType type, TrackEntry* entry, const Event* event = nullptr);
+    void QueueEnd(TrackEntry* entry);
+    void QueueDispose(TrackEntry* entry);
+    void Drain();
+
+    const AnimationStateData* data_;
+    AnimationStateListenerObject* listener_ = nullptr;
+    std::vector<TrackEntry*> tracks_;
+    std::vector<std::unique_ptr<TrackEntry>> entries_;  // every live entry
+    std::deque<Notification> queue_;
+    bool draining_ = false;
+    std::vector<const Event*> scratchEvents_;
+};
+
+} // namespace rig

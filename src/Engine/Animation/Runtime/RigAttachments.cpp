@@ -1,0 +1,220 @@
+#include "Animation/Runtime/RigAttachments.h"
+
+#include "Animation/Runtime/RigSkeleton.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace rig {
+
+namespace {
+std::atomic<int> g_nextVertexAttachmentId{1};
+const uint32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+} // namespace
+
+// ------------------------------------------------------------------------------------ Region
+
+const uint32_t* RegionAttachment::GetTriangles() { return kQuadTriangles; }
+
+void RegionAttachment::SetRegion(const AtlasRegion* region)
+{
+    region_ = region;
+    UpdateRegion();
+}
+
+void RegionAttachment::UpdateRegion()
+{
+    // Without an atlas region the whole image is the packed rectangle.
+    float OW = width, OH = height, ox = 0, oy = 0, rw = width, rh = height;
+    if (region_) {
+        OW = (float)region_->originalWidth;
+        OH = (float)region_->originalHeight;
+        ox = (float)region_->offsetX;
+        oy = (float)region_->offsetY;
+        rw = (float)region_->width;
+        rh = (float)region_->height;
+    }
+    float kx = OW != 0 ? width / OW : 0, ky = OH != 0 ? height / OH : 0;
+    float left = -width / 2 + ox * kx, bottom = -height / 2 + oy * ky;
+    float right = left + rw * kx, top = bottom + rh * ky;
+    const float corners[8] = {left, bottom, left, top, right, top, right, bottom};
+    float cr = CosDeg(rotation), sr = SinDeg(rotation);
+    for (int i = 0; i < 4; ++i) {
+        float qx = corners[i * 2] * scaleX, qy = corners[i * 2 + 1] * scaleY;
+        offsets_[i * 2] = x + qx * cr - qy * sr;
+        offsets_[i * 2 + 1] = y + qx * sr + qy * cr;
+    }
+
+    float u = 0, v = 0, u2 = 1, v2 = 1;
+    bool rotated = false;
+    if (region_) {
+        u = region_->u; v = region_->v; u2 = region_->u2; v2 = region_->v2;
+        rotated = region_->Rotated();
+    }
+    const float plain[8] = {u, v2, u, v, u2, v, u2, v2};
+    const float turned[8] = {u2, v2, u, v2, u, v, u2, v};
+    std::copy(rotated ? turned : plain, (rotated ? turned : plain) + 8, uvs_);
+}
+
+void RegionAttachment::ComputeWorldVertices(const Slot& slot, float* out, size_t offset, size_t stride) const
+{
+    ComputeWorldVertices(slot.GetBone(), out, offset, stride);
+}
+
+void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, size_t offset, size_t stride) const
+{
+    for (int i = 0; i < 4; ++i) {
+        float ox = offsets_[i * 2], oy = offsets_[i * 2 + 1];
+        out[offset] = bone.a * ox + bone.b * oy + bone.worldX;
+        out[offset + 1] = bone.c * ox + bone.d * oy + bone.worldY;
+        offset += stride;
+    }
+}
+
+// ------------------------------------------------------------------------------------ Vertex
+
+VertexAttachment::VertexAttachment(std::string name)
+    : Attachment(std::move(name)), timelineAttachment_(this), id_(g_nextVertexAttachmentId++)
+{
+}
+
+size_t VertexAttachment::DeformLength() const { return IsWeighted() ? vertices.size() / 3 * 2 : vertices.size(); }
+
+void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size_t count, float* out, size_t offset,
+                                            size_t stride) const
+{
+    if (start >= worldVerticesLength) return;
+    count = std::min(count, worldVerticesLength - start) & ~size_t(1);
+    start &= ~size_t(1);
+    const std::vector<float>* deform = nullptr;
+    const VertexAttachment* current = nullptr;
+    if (const Attachment* a = slot.GetAttachment()) {
+        switch (a->GetType()) {
+        case AttachmentType::Mesh:
+        case AttachmentType::BoundingBox:
+        case AttachmentType::Clipping:
+            current = static_cast<const VertexAttachment*>(a);
+            break;
+        default:
+            break;
+        }
+    }
+    if (current && current->GetTimelineAttachment() == GetTimelineAttachment() && slot.deform.size() == DeformLength() &&
+        !slot.deform.empty())
+        deform = &slot.deform;
+
+    if (!IsWeighted()) {
+        const Bone& bone = slot.GetBone();
+        const float* v = deform ? deform->data() : vertices.data();
+        for (size_t i = start, end = start + count; i < end; i += 2, offset += stride) {
+            float lx = v[i], ly = v[i + 1];
+            out[offset] = lx * bone.a + ly * bone.b + bone.worldX;
+            out[offset + 1] = lx * bone.c + ly * bone.d + bone.worldY;
+        }
+        return;
+    }
+
+    const auto& skeletonBones = slot.GetSkeleton().GetBones();
+    size_t vi = 0, inf = 0;
+    for (size_t skip = 0; skip < start / 2; ++skip) {
+        int n = bones[vi];
+        vi += n + 1;
+        inf += n;
+    }
+    for (size_t i = 0; i < count; i += 2, offset += stride) {
+        float wx = 0, wy = 0;
+        int n = bones[vi++];
+        for (int k = 0; k < n; ++k, ++inf) {
+            const Bone& b = *skeletonBones[bones[vi++]];
+            float bx = vertices[inf * 3], by = vertices[inf * 3 + 1], w = vertices[inf * 3 + 2];
+            if (deform) {
+                bx += (*deform)[inf * 2];
+                by += (*deform)[inf * 2 + 1];
+            }
+            wx += (bx * b.a + by * b.b + b.worldX) * w;
+            wy += (bx * b.c + by * b.d + b.worldY) * w;
+        }
+        out[offset] = wx;
+        out[offset + 1] = wy;
+    }
+}
+
+// -------------------------------------------------------------------------------------- Mesh
+
+void MeshAttachment::SetRegion(const AtlasRegion* region)
+{
+    region_ = region;
+    UpdateRegion();
+}
+
+void MeshAttachment::UpdateRegion()
+{
+    uvs_.resize(regionUVs.size());
+    if (!region_ || region_->page->width <= 0 || region_->page->height <= 0) {
+        uvs_ = regionUVs;
+        return;
+    }
+    const AtlasRegion& r = *region_;
+    float W = (float)r.page->width, H = (float)r.page->height;
+    float OW = (float)r.originalWidth, OH = (float)r.originalHeight;
+    float topStrip = (float)(r.originalHeight - r.offsetY - r.height);
+    float rightStrip = (float)(r.originalWidth - r.offsetX - r.width);
+    for (size_t i = 0; i + 1 < regionUVs.size(); i += 2) {
+        float ru = regionUVs[i], rv = regionUVs[i + 1];
+        if (r.Rotated()) {
+            uvs_[i] = r.u - topStrip / W + rv * OH / W;
+            uvs_[i + 1] = r.v - rightStrip / H + (1 - ru) * OW / H;
+        } else {
+            uvs_[i] = r.u - r.offsetX / W + ru * OW / W;
+            uvs_[i + 1] = r.v - topStrip / H + rv * OH / H;
+        }
+    }
+}
+
+void MeshAttachment::LinkTo(const MeshAttachment* parent, bool inheritTimelines)
+{
+    parentMesh = parent;
+    bones = parent->bones;
+    vertices = parent->vertices;
+    worldVerticesLength = parent->worldVerticesLength;
+    regionUVs = parent->regionUVs;
+    triangles = parent->triangles;
+    hullLength = parent->hullLength;
+    SetTimelineAttachment(inheritTimelines ? parent->GetTimelineAttachment() : this);
+    UpdateRegion();
+}
+
+// ------------------------------------------------------------------------------------- Point
+
+void PointAttachment::ComputeWorldPosition(const Bone& bone, float& outX, float& outY) const
+{
+    bone.LocalToWorld(x, y, outX, outY);
+}
+
+float PointAttachment::ComputeWorldRotation(const Bone& bone) const
+{
+    float cx = CosDeg(rotation), sy = SinDeg(rotation);
+    return Atan2Deg(cx * bone.c + sy * bone.d, cx * bone.a + sy * bone.b);
+}
+
+// ------------------------------------------------------------------------------------ Loader
+
+const AtlasRegion* AtlasAttachmentLoader::Find(const std::string& path) const
+{
+    const AtlasRegion* region = atlas_ ? atlas_->FindRegion(path) : nullptr;
+    if (!region)
+        throw RigError("region '" + path + "' not found in atlas" + (atlas_ ? " " + atlas_->GetName() : std::string()));
+    return region;
+}
+
+void AtlasAttachmentLoader::BindRegion(RegionAttachment& attachment, const std::string& path)
+{
+    attachment.SetRegion(Find(path));
+}
+
+void AtlasAttachmentLoader::BindMesh(MeshAttachment& attachment, const std::string& path)
+{
+    attachment.SetRegion(Find(path));
+}
+
+} // namespace rig

@@ -1,0 +1,171 @@
+// A posable instance of skeleton data: bones with local and world transforms, slots, draw order.
+#pragma once
+
+#include "Animation/Runtime/RigSkeletonData.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace rig {
+
+class Skeleton;
+
+class Bone {
+public:
+    Bone(const BoneData& data, Skeleton& skeleton, Bone* parent);
+
+    const BoneData& GetData() const { return data_; }
+    Bone* GetParent() const { return parent_; }
+    Skeleton& GetSkeleton() const { return skeleton_; }
+    bool IsActive() const { return active; }
+
+    void SetToSetupPose();
+    // World transform from the local values (the parent's world transform must be current).
+    void UpdateWorldTransform();
+    // Same from explicit local values (constraints pass their own).
+    void UpdateWorldTransformWith(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
+                                  float shearY);
+    // Recovers applied local values from the world transform (after a constraint changed it).
+    void UpdateAppliedTransform();
+
+    void WorldToLocal(float worldX, float worldY, float& outX, float& outY) const;
+    void LocalToWorld(float localX, float localY, float& outX, float& outY) const;
+    float GetWorldRotationX() const { return Atan2Deg(c, a); }
+    float GetWorldRotationY() const { return Atan2Deg(d, b); }
+    float GetWorldScaleX() const { return std::sqrt(a * a + c * c); }
+    float GetWorldScaleY() const { return std::sqrt(b * b + d * d); }
+
+    // Local pose (animations write these).
+    float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
+    // Applied local values: the local pose after constraints.
+    float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
+    // World transform: 2x2 matrix [a b; c d] and translation.
+    float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
+    bool active = true;
+    std::vector<Bone*> children;
+
+private:
+    const BoneData& data_;
+    Skeleton& skeleton_;
+    Bone* parent_;
+};
+
+class Slot {
+public:
+    Slot(const SlotData& data, Bone& bone);
+
+    const SlotData& GetData() const { return data_; }
+    Bone& GetBone() const { return bone_; }
+    Skeleton& GetSkeleton() const { return bone_.GetSkeleton(); }
+    Attachment* GetAttachment() const { return attachment_; }
+    // Changing the attachment clears the deform array unless both share deform keys.
+    void SetAttachment(Attachment* attachment);
+    void SetToSetupPose();
+
+    Color color;
+    Color darkColor{0, 0, 0, 1};
+    bool hasDarkColor = false;
+    // Deform values for the current vertex attachment (see DeformTimeline); empty = none.
+    std::vector<float> deform;
+
+private:
+    const SlotData& data_;
+    Bone& bone_;
+    Attachment* attachment_ = nullptr;
+};
+
+class IkConstraint {
+public:
+    IkConstraint(const IkConstraintData& data, Skeleton& skeleton);
+    const IkConstraintData& GetData() const { return data_; }
+    void SetToSetupPose();
+    void Update();
+    bool IsActive() const { return active; }
+
+    std::vector<Bone*> bones;
+    Bone* target = nullptr;
+    float mix = 1, softness = 0;
+    int bendDirection = 1;
+    bool compress = false, stretch = false;
+    bool active = true;
+
+private:
+    const IkConstraintData& data_;
+};
+
+class TransformConstraint {
+public:
+    TransformConstraint(const TransformConstraintData& data, Skeleton& skeleton);
+    const TransformConstraintData& GetData() const { return data_; }
+    void SetToSetupPose();
+    void Update();
+    bool IsActive() const { return active; }
+
+    std::vector<Bone*> bones;
+    Bone* target = nullptr;
+    float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
+    bool active = true;
+
+private:
+    const TransformConstraintData& data_;
+};
+
+class Skeleton {
+public:
+    explicit Skeleton(const SkeletonData& data);
+    Skeleton(const Skeleton&) = delete;
+    Skeleton& operator=(const Skeleton&) = delete;
+
+    const SkeletonData& GetData() const { return data_; }
+
+    // Bones walk parents first; constraints run in their order, each followed by the bones below
+    // the ones it moved.
+    void UpdateWorldTransform();
+    void SetToSetupPose();
+    void SetBonesToSetupPose();  // bones and constraints
+    void SetSlotsToSetupPose();  // slot colours and attachments, setup draw order
+
+    // Skin lookup order: this skin, then the default skin. Null ("no skin") uses the default only.
+    // Switching skins keeps a slot's attachment when the new skin has one under the same key.
+    void SetSkin(Skin* skin);
+    bool SetSkin(std::string_view name);  // false when no skin has the name
+    Skin* GetSkin() const { return skin_; }
+
+    Attachment* GetAttachment(int slotIndex, std::string_view key) const;
+    Attachment* GetAttachment(std::string_view slotName, std::string_view key) const;
+    // Sets a slot's attachment by key; an empty key clears it. False when slot or key is unknown.
+    bool SetAttachment(std::string_view slotName, std::string_view key);
+
+    Bone* FindBone(std::string_view name) const;
+    Slot* FindSlot(std::string_view name) const;
+    Bone* GetRootBone() const { return bones_.empty() ? nullptr : bones_[0].get(); }
+
+    const std::vector<std::unique_ptr<Bone>>& GetBones() const { return bones_; }
+    const std::vector<std::unique_ptr<Slot>>& GetSlots() const { return slots_; }
+    std::vector<Slot*>& GetDrawOrder() { return drawOrder_; }
+    const std::vector<Slot*>& GetDrawOrder() const { return drawOrder_; }
+    std::vector<std::unique_ptr<IkConstraint>>& GetIkConstraints() { return ik_; }
+    std::vector<std::unique_ptr<TransformConstraint>>& GetTransformConstraints() { return transform_; }
+
+    Color color;
+    float x = 0, y = 0;            // skeleton position
+    float scaleX = 1, scaleY = 1;  // negative = flipped
+
+private:
+    void UpdateActive();
+    void UpdateDescendants(const Bone& bone);
+
+    const SkeletonData& data_;
+    std::vector<std::unique_ptr<Bone>> bones_;
+    std::vector<std::unique_ptr<Slot>> slots_;
+    std::vector<Slot*> drawOrder_;
+    std::vector<std::unique_ptr<IkConstraint>> ik_;
+    std::vector<std::unique_ptr<TransformConstraint>> transform_;
+    struct ConstraintRef { int order; bool ik; size_t index; };
+    std::vector<ConstraintRef> constraintOrder_;
+    std::vector<uint8_t> dirty_;
+    Skin* skin_ = nullptr;
+};
+
+} // namespace rig

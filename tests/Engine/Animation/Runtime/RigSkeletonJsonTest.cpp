@@ -1,0 +1,255 @@
+#include "RigTestUtil.h"
+
+using namespace rig;
+using rigtest::Doc;
+using rigtest::Fixture;
+using rigtest::Read;
+
+namespace {
+
+struct VersionCase {
+    const char* version;
+    bool accepted;
+};
+
+class SkeletonJsonVersion : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(SkeletonJsonVersion, OnlyMajorMinor41IsRead)
+{
+    auto loaded = Read(Doc(R"("bones": [{"name": "root"}])", GetParam().version), "hero.json");
+    EXPECT_EQ(loaded.data != nullptr, GetParam().accepted) << loaded.error;
+    if (!GetParam().accepted) {
+        EXPECT_NE(loaded.error.find("hero.json"), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find(GetParam().version), std::string::npos) << loaded.error;
+        EXPECT_NE(loaded.error.find("4.1"), std::string::npos) << loaded.error;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, SkeletonJsonVersion,
+                         ::testing::Values(VersionCase{"4.1.24", true}, VersionCase{"4.1", true},
+                                           VersionCase{"4.1.00-beta", true}, VersionCase{"4.0.64", false},
+                                           VersionCase{"4.2.11", false}, VersionCase{"3.8.99", false},
+                                           VersionCase{"4.10.1", false}));
+
+TEST(SkeletonJson, MissingVersionIsRefused)
+{
+    auto loaded = Read(R"({"bones": [{"name": "root"}]})", "plain.json");
+    EXPECT_EQ(loaded.data, nullptr);
+    EXPECT_NE(loaded.error.find("plain.json"), std::string::npos);
+    EXPECT_NE(loaded.error.find("version"), std::string::npos);
+}
+
+struct BrokenCase {
+    const char* name;
+    const char* body;      // sections inside a 4.1 document
+    const char* expected;  // part of the message
+};
+
+class SkeletonJsonRefuses : public ::testing::TestWithParam<BrokenCase> {};
+
+TEST_P(SkeletonJsonRefuses, WithAMessageNamingTheFileAndTheFault)
+{
+    std::string reported;
+    SetErrorHandler([&](const std::string& m) { reported = m; });
+    auto loaded = Read(Doc(GetParam().body), "broken.json");
+    SetErrorHandler(nullptr);
+    EXPECT_EQ(loaded.data, nullptr);
+    EXPECT_NE(loaded.error.find("broken.json"), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find(GetParam().expected), std::string::npos) << loaded.error;
+    EXPECT_EQ(reported, loaded.error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SkeletonJsonRefuses,
+    ::testing::Values(
+        BrokenCase{"BoneParentUnknown", R"("bones": [{"name": "root"}, {"name": "arm", "parent": "nope"}])",
+                   "parent 'nope'"},
+        BrokenCase{"BoneParentAfterChild", R"("bones": [{"name": "a", "parent": "b"}, {"name": "b"}])", "parent 'b'"},
+        BrokenCase{"BoneNameMissing", R"("bones": [{"x": 1}])", "missing required 'name'"},
+        BrokenCase{"BoneNameNotString", R"("bones": [{"name": 12}])", "'name' must be a string"},
+        BrokenCase{"BoneXNotNumber", R"("bones": [{"name": "root", "x": "far"}])", "'x' must be a number"},
+        BrokenCase{"BonesNotArray", R"("bones": {"name": "root"})", "must be an array"},
+        BrokenCase{"BadInherit", R"("bones": [{"name": "root", "transform": "sideways"}])", "unknown inherit mode"},
+        BrokenCase{"DuplicateBone", R"("bones": [{"name": "root"}, {"name": "root"}])", "used twice"},
+        BrokenCase{"SlotBoneUnknown", R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "ghost"}])",
+                   "unknown bone 'ghost'"},
+        BrokenCase{"SlotBoneMissing", R"("bones": [{"name": "root"}], "slots": [{"name": "s"}])",
+                   "missing required 'bone'"},
+        BrokenCase{"SlotColourBad", R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "red"}])",
+                   "hex colour"},
+        BrokenCase{"SkinSlotUnknown",
+                   R"("bones": [{"name": "root"}], "skins": [{"name": "default", "attachments": {"nope": {}}}])",
+                   "unknown slot 'nope'"},
+        BrokenCase{"RegionWithoutWidth",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"r": {"height": 3}}}}])",
+                   "missing required 'width'"},
+        BrokenCase{"UnknownAttachmentType",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"r": {"type": "blob"}}}}])",
+                   "unknown attachment type 'blob'"},
+        BrokenCase{"TriangleIndexPastVertices",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0,0,1,0,1,1],
+                      "triangles": [0, 1, 3], "vertices": [0,0,1,0,1,1]}}}}])",
+                   "triangle index 3"},
+        BrokenCase{"TriangleIndexNegative",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0,0,1,0,1,1],
+                      "triangles": [0, -1, 2], "vertices": [0,0,1,0,1,1]}}}}])",
+                   "triangle index -1"},
+        BrokenCase{"WeightOnMissingBone",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0,0,1,0],
+                      "triangles": [], "vertices": [1, 0, 0, 0, 1,  1, 7, 0, 0, 1]}}}}])",
+                   "bone index 7"},
+        BrokenCase{"WeightedVerticesCutShort",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0,0,1,0],
+                      "triangles": [], "vertices": [1, 0, 0, 0, 1,  1, 0, 0]}}}}])",
+                   "end inside vertex 1"},
+        BrokenCase{"TooFewVertices",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0,0,1,0,1,1],
+                      "triangles": [0, 1, 2], "vertices": [0, 0]}}}}])",
+                   "fewer than"},
+        BrokenCase{"OddUVs",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0,0,1],
+                      "triangles": [], "vertices": [0, 0]}}}}])",
+                   "u, v pairs"},
+        BrokenCase{"LinkedMeshParentMissing",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"l": {"type": "linkedmesh", "parent": "gone"}}}}])",
+                   "'parent' 'gone'"},
+        BrokenCase{"ClipEndUnknown",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"c": {"type": "clipping", "end": "zz", "vertexCount": 3,
+                      "vertices": [0,0,1,0,1,1]}}}}])",
+                   "unknown slot 'zz'"},
+        BrokenCase{"IkWithThreeBones",
+                   R"("bones": [{"name": "r"}, {"name": "a", "parent": "r"}, {"name": "b", "parent": "a"}],
+                      "ik": [{"name": "k", "bones": ["r", "a", "b"], "target": "r"}])",
+                   "1 or 2 bones"},
+        BrokenCase{"AnimationUnknownBone",
+                   R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"leg": {"rotate": [{"value": 1}]}}}})",
+                   "unknown bone 'leg'"},
+        BrokenCase{"KeysOutOfOrder",
+                   R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}}})",
+                   "earlier than the key before"},
+        BrokenCase{"BezierTooShort",
+                   R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"root": {"translate": [
+                      {"time": 0, "curve": [0.1, 0, 0.9, 1]}, {"time": 1, "x": 1}]}}}})",
+                   "too few numbers"},
+        BrokenCase{"DeformPastEnd",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0,0,1,0,1,1],
+                      "triangles": [0, 1, 2], "vertices": [0,0,1,0,1,1]}}}}],
+                      "animations": {"run": {"attachments": {"default": {"s": {"m": {"deform": [{"offset": 4, "vertices": [1, 1, 1]}]}}}}}})",
+                   "reach past"},
+        BrokenCase{"DeformUnknownAttachment",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "animations": {"run": {"attachments": {"default": {"s": {"m": {"deform": [{}]}}}}}})",
+                   "unknown skin 'default'"},
+        BrokenCase{"DrawOrderOffsetOutside",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "animations": {"run": {"drawOrder": [{"offsets": [{"slot": "s", "offset": 3}]}]}})",
+                   "outside the draw order"},
+        BrokenCase{"EventUnknown",
+                   R"("bones": [{"name": "root"}], "animations": {"run": {"events": [{"name": "boom"}]}})",
+                   "unknown event 'boom'"},
+        BrokenCase{"AnimationsNotObject", R"("bones": [{"name": "root"}], "animations": [])", "must be an object"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkeletonJson, MalformedFilesOnDiskAreRefusedByName)
+{
+    struct FileCase {
+        const char* file;
+        const char* expected;
+    };
+    for (const FileCase& k : {FileCase{"broken_parent.json", "parent 'shoulder'"},
+                              FileCase{"broken_mesh.json", "triangle index 5"},
+                              FileCase{"old_version.json", "3.8.99"}, FileCase{"truncated.json", "not valid JSON"},
+                              FileCase{"no_such_file.json", "cannot open"}}) {
+        SkeletonJson reader(static_cast<AttachmentLoader*>(nullptr));
+        auto data = reader.ReadSkeletonDataFile(Fixture(k.file));
+        EXPECT_EQ(data, nullptr) << k.file;
+        EXPECT_NE(reader.GetError().find(Fixture(k.file)), std::string::npos) << reader.GetError();
+        EXPECT_NE(reader.GetError().find(k.expected), std::string::npos) << reader.GetError();
+    }
+}
+
+TEST(SkeletonJson, NotJsonAtAllIsRefused)
+{
+    for (const char* text : {"", "{", "[1, 2]", "\"text\"", "{\"skeleton\": 5}"}) {
+        auto loaded = Read(text, "junk.json");
+        EXPECT_EQ(loaded.data, nullptr) << text;
+        EXPECT_NE(loaded.error.find("junk.json"), std::string::npos) << loaded.error;
+    }
+}
+
+TEST(SkeletonJson, MissingAtlasRegionRefusesTheFile)
+{
+    Atlas atlas("p.png\nsize: 8, 8\nhere\nbounds: 0, 0, 8, 8\n", "", nullptr, "small.atlas");
+    auto loaded = rigtest::ReadWithAtlas(Doc(R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": {"s": {"r": {"path": "missing", "width": 1, "height": 1}}}}])"),
+                                         atlas, "hero.json");
+    EXPECT_EQ(loaded.data, nullptr);
+    EXPECT_NE(loaded.error.find("hero.json"), std::string::npos) << loaded.error;
+    EXPECT_NE(loaded.error.find("region 'missing' not found"), std::string::npos) << loaded.error;
+}
+
+TEST(SkeletonJson, ReadsDefaultsEventsAndScale)
+{
+    SkeletonJson reader(static_cast<AttachmentLoader*>(nullptr));
+    reader.SetScale(2);
+    auto data = reader.ReadSkeletonData(Doc(R"("bones": [{"name": "root", "x": 3, "length": 4, "inherit": "noScale"}],
+        "slots": [{"name": "s", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": {"s": {"r": {"width": 10, "height": 6, "x": 1},
+                                                          "p": {"type": "path", "vertexCount": 2, "vertices": [0, 0, 1, 1]}}}}],
+        "events": {"hit": {"int": 3, "float": 0.5, "string": "s", "audio": "a.mp3", "volume": 0.7},
+                   "plain": {}})"),
+                                        "scaled.json");
+    ASSERT_TRUE(data) << reader.GetError();
+    EXPECT_FLOAT_EQ(data->bones[0]->x, 6);
+    EXPECT_FLOAT_EQ(data->bones[0]->length, 8);
+    EXPECT_EQ(data->bones[0]->inherit, Inherit::NoScale);  // the newer key name is accepted too
+    auto* r = static_cast<RegionAttachment*>(data->defaultSkin->GetAttachment(0, "r"));
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->width, 20);
+    EXPECT_FLOAT_EQ(r->x, 2);
+    EXPECT_EQ(r->path, "r");
+    EXPECT_EQ(data->defaultSkin->GetAttachment(0, "p"), nullptr);  // path attachments are skipped
+    const EventData* hit = data->FindEvent("hit");
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->intValue, 3);
+    EXPECT_FLOAT_EQ(hit->floatValue, 0.5f);
+    EXPECT_EQ(hit->audioPath, "a.mp3");
+    EXPECT_FLOAT_EQ(hit->volume, 0.7f);
+    const EventData* plain = data->FindEvent("plain");
+    EXPECT_EQ(plain->intValue, 0);
+    EXPECT_FLOAT_EQ(plain->volume, 1);
+    EXPECT_EQ(plain->stringValue, "");
+}
+
+TEST(SkeletonJson, LinkedMeshSharesGeometryWithItsParent)
+{
+    auto loaded = Read(Doc(R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+        "skins": [{"name": "default", "attachments": {"s": {"base": {"type": "mesh", "uvs": [0,0,1,0,1,1],
+                       "triangles": [0, 1, 2], "hull": 3, "vertices": [0,0,4,0,4,4]}}}},
+                  {"name": "alt", "attachments": {"s": {"copy": {"type": "linkedmesh", "parent": "base", "skin": "default"},
+                                                         "own": {"type": "linkedmesh", "parent": "base", "timelines": false}}}}])"));
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    Skin* alt = loaded.data->FindSkin("alt");
+    auto* base = static_cast<MeshAttachment*>(loaded.data->defaultSkin->GetAttachment(0, "base"));
+    auto* copy = static_cast<MeshAttachment*>(alt->GetAttachment(0, "copy"));
+    auto* own = static_cast<MeshAttachment*>(alt->GetAttachment(0, "own"));
+    ASSERT_TRUE(copy && own);
+    EXPECT_EQ(copy->vertices, base->vertices);
+    EXPECT_EQ(copy->triangles, base->triangles);
+    EXPECT_EQ(copy->parentMesh, base);
+    EXPECT_EQ(copy->GetTimelineAttachment(), base);
+    EXPECT_EQ(own->GetTimelineAttachment(), own);
+}
+
+} // namespace
