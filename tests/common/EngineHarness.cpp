@@ -7,7 +7,9 @@ namespace KTZTest {
 
 EngineHarness::EngineHarness(std::optional<std::string> configText) {
     KTZ::DestroyAllSystems();  // whatever an earlier test left behind
-    root.Write("data/Scenes/Default Scene.json", "{ \"spaces\": [ { \"name\": \"Main\" } ] }\n");
+    root.Write("data/Scenes/Default Scene.json",
+               "{ \"name\": \"Default Scene\", \"spaces\": [ { \"name\": \"Main\", \"uid\": 4294967295, "
+               "\"tag\": 0, \"components\": null, \"children\": null } ] }\n");
     if (configText) root.Write("GameData/engine.config", *configText);
     workDir_.emplace(root.Path());
     previousPlatform_ = KTZ::SetPlatform(&platform);

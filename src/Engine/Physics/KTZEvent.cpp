@@ -11,23 +11,22 @@ HandlerMap::~HandlerMap() {
     for (HandlerFunction* h : graveyard_) delete h;
 }
 
-void HandlerMap::RemoveMatching(std::vector<HandlerFunction*>& list, const void* object, const void* fn,
-                                size_t size) {
-    for (HandlerFunction*& h : list) {
-        if (!h || !h->Matches(object, fn, size)) continue;
-        if (sending_) {
-            graveyard_.push_back(h);  // a send may still hold its slot: free it afterwards
-            needsCompact_ = true;
-        } else {
-            delete h;
-        }
-        h = nullptr;
+void HandlerMap::Discard(HandlerFunction*& slot) {
+    if (sending_) {
+        graveyard_.push_back(slot);
+        needsCompact_ = true;
+    } else {
+        delete slot;
     }
-    if (!sending_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    slot = nullptr;
+}
+
+void HandlerMap::EraseBlanks(std::vector<HandlerFunction*>& list) {
+    list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
 }
 
 void HandlerMap::Compact() {
-    for (auto& [key, list] : lists_) list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+    for (auto& [key, list] : lists_) EraseBlanks(list);
     for (HandlerFunction* h : graveyard_) delete h;
     graveyard_.clear();
     needsCompact_ = false;

@@ -27,8 +27,6 @@ class HandlerFunction {
 public:
     virtual void Call(Event* event) = 0;
     virtual ~HandlerFunction() = default;
-    // Whether this handler wraps exactly this subscriber and member function.
-    virtual bool Matches(const void* subscriber, const void* function, size_t size) const = 0;
 };
 
 template <class T, class E>
@@ -36,11 +34,9 @@ class MemberFunctionHandler final : public HandlerFunction {
 public:
     using Member = void (T::*)(E*);
     MemberFunctionHandler(T* object, Member member) : object_(object), member_(member) {}
+    // The event is taken to be an E without a check: the table only calls it for E's key.
     void Call(Event* event) override { (object_->*member_)(static_cast<E*>(event)); }
-    bool Matches(const void* subscriber, const void* function, size_t size) const override {
-        return subscriber == object_ && size == sizeof(Member) &&
-               *static_cast<const Member*>(function) == member_;
-    }
+    bool Wraps(const T* object, Member member) const { return object == object_ && member == member_; }
 
 private:
     T* object_;
@@ -58,12 +54,22 @@ public:
     void Subscribe(T* object, void (T::*member)(E*)) {
         lists_[KeyOf<E>()].push_back(new MemberFunctionHandler<T, E>(object, member));
     }
+    // Removes every handler of exactly this subscriber and member function (all duplicates).
     template <class T, class E>
     void Unsubscribe(T* object, void (T::*member)(E*)) {
         auto it = lists_.find(std::string_view(KeyOf<E>()));
         if (it == lists_.end()) return;
-        RemoveMatching(it->second, object, &member, sizeof member);
+        bool removed = false;
+        for (HandlerFunction*& h : it->second) {
+            auto* m = dynamic_cast<MemberFunctionHandler<T, E>*>(h);
+            if (m && m->Wraps(object, member)) {
+                Discard(h);
+                removed = true;
+            }
+        }
+        if (removed && !sending_) EraseBlanks(it->second);
     }
+    // Calls every handler subscribed for the event's dynamic type, in subscription order.
     void Send(Event& event);
 
     // Number of live handlers for an event type (tools and tests).
@@ -85,13 +91,26 @@ private:
         bool tableDestroyed = false;
         SendFrame* outer = nullptr;
     };
-    void RemoveMatching(std::vector<HandlerFunction*>& list, const void* object, const void* fn, size_t size);
+    // Frees the handler in `slot` and blanks it; during a send the handler is kept until the
+    // outermost send returns (a send further up the stack may be inside its Call).
+    void Discard(HandlerFunction*& slot);
+    static void EraseBlanks(std::vector<HandlerFunction*>& list);
     void Compact();
 
     std::map<std::string, std::vector<HandlerFunction*>, std::less<>> lists_;
     std::vector<HandlerFunction*> graveyard_;  // removed during a send, freed when it returns
     SendFrame* sending_ = nullptr;
     bool needsCompact_ = false;
+};
+
+// Sent by a pressure plate to itself when it is pressed; nothing in the game listens.
+struct PressurePlateEvent : public Event {
+    std::string payload = "a";
+};
+
+// Sent by a Simon plate to itself when it is stepped on; nothing in the game listens.
+struct SimonPlateEvent : public Event {
+    std::string payload = "a";
 };
 
 }  // namespace KTZ

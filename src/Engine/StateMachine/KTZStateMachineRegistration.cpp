@@ -7,7 +7,6 @@ namespace KTZ {
 
 void RegisterStateMachineTypes(Factory& factory) {
     factory.Register<SuperStateComp>();
-    factory.Register<State>();
     factory.Register<DummyState>();
 }
 

@@ -1,0 +1,72 @@
+#include "Game/Scripts/SceneHandler.h"
+
+#include "Core/KTZFrc.h"
+#include "Core/KTZGameObject.h"
+#include "Core/KTZInput.h"
+#include "Core/KTZJsonRead.h"
+#include "Core/KTZMainEngine.h"
+#include "Core/KTZScene.h"
+#include "Core/KTZSystems.h"
+
+namespace Game {
+
+using namespace KTZ;
+
+namespace {
+constexpr uint32_t kPadA = 0x1000;
+constexpr uint32_t kPadStart = 0x0010;
+}  // namespace
+
+SceneHandler::SceneHandler() : stopwatchStart(FRC::Now()) {}
+
+void SceneHandler::FromJson(const json& value) {
+    changesWithTime = ReadBool(value, "ChangesWithTime");
+    timeToChange = ReadFloat(value, "TimeToChange");
+    timeToFade = ReadFloat(value, "TimeToFade");
+    changeToScene = ReadString(value, "ChangeToScene");
+    ReadOptional(value, "SpawnPointID", spawnPointId);
+}
+
+void SceneHandler::ToJson(json& value) {
+    value["ChangesWithTime"] = changesWithTime;
+    value["TimeToChange"] = timeToChange;
+    value["TimeToFade"] = timeToFade;
+    value["ChangeToScene"] = changeToScene;
+    value["SpawnPointID"] = spawnPointId;
+}
+
+void SceneHandler::Initialize() {
+    if (changesWithTime) stopwatchStart = FRC::Now();
+}
+
+double SceneHandler::Elapsed() const { return (FRC::Now() - stopwatchStart) * stopwatchScale; }
+
+void SceneHandler::Update() {
+    if (!changesWithTime) return;
+    const double elapsed = Elapsed();
+    if (elapsed > timeToFade) {
+        // The fade-out is started on the object named "Fade" once the interface's Fade script
+        // exists; without such an object nothing happens.
+    }
+    if (elapsed > timeToChange) ChangeScene();
+    Input* input = GetSystem<Input>();
+    bool skip = input->MouseTriggered(0) || input->KeyTriggered(32) || input->KeyTriggered(27) ||
+                input->KeyTriggered(13);
+    if (!skip && input->pads[0].connected)
+        skip = input->PadButtonTriggered(0, kPadA) || input->PadButtonTriggered(0, kPadStart);
+    if (skip) ChangeScene();
+}
+
+void SceneHandler::ChangeScene() {
+    MainEngine* engine = GetSystem<MainEngine>();
+    engine->changeScene = true;
+    engine->nextSceneName = changeToScene;
+    engine->spawnPointId = spawnPointId;
+}
+
+void SceneHandlerButtonAction(GameObject* button) {
+    if (!button) return;
+    if (auto* handler = button->GetComp<SceneHandler>()) handler->ChangeScene();
+}
+
+}  // namespace Game
