@@ -11,6 +11,10 @@ EngineHarness::EngineHarness(std::optional<std::string> configText) {
                "{ \"name\": \"Default Scene\", \"spaces\": [ { \"name\": \"Main\", \"uid\": 4294967295, "
                "\"tag\": 0, \"components\": null, \"children\": null } ] }\n");
     if (configText) root.Write("GameData/engine.config", *configText);
+    // The asset folders start-up imports, empty, as in a fresh checkout.
+    for (const char* folder : {"data/Models", "data/Shaders", "data/Images", "data/Spine", "data/Audio",
+                               "data/Fonts", "data/Prefabs", "EditorData"})
+        std::filesystem::create_directories(root.Path() / folder);
     workDir_.emplace(root.Path());
     previousPlatform_ = KTZ::SetPlatform(&platform);
     KTZ::SetGameRegistration(&Game::RegisterGameTypes);
