@@ -1,19 +1,68 @@
 #include "Graphics/KTZGfxSystem.h"
 
 #include "Core/KTZAssert.h"
+#include "Core/KTZGameObject.h"
+#include "Core/KTZMainEngine.h"
+#include "Core/KTZSpace.h"
 #include "Core/KTZSystems.h"
+#include "Core/KTZTransformComp.h"
 #include "Core/KTZWindow.h"
+#include "Graphics/Components/KTZCamera.h"
+#include "Graphics/Components/KTZLightComp.h"
+#include "Graphics/Components/KTZRenderable.h"
+#include "Graphics/KTZGL.h"
+#include "Graphics/KTZModel.h"
+#include "Graphics/KTZRenderTexture.h"
+#include "Graphics/KTZShader.h"
+#include "Graphics/KTZTexture.h"
+#include "Graphics/KTZTextureAtlas.h"
+#include "Math/KTMathJson.h"
 #include "Platform/KTZPlatform.h"
+#include "Resources/KTZResourceManager.h"
 
-#include <GL/glew.h>
-
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace KTZ {
 
+namespace {
+
+constexpr const char* kLineProgramPath = "data/Shaders/Line.shader";
+
+void WindowSize(float& w, float& h) {
+    Window* window = GetSystem<Window>();
+    w = float(window->width);
+    h = float(window->height);
+}
+
+bool IsLight(const Renderable* r) { return r->GetType()->IsA(LightComp::TypeOf()); }
+
+// The default texture is the one whose file name without extension is "Default".
+bool IsDefaultTexture(const TResource<Texture>* texture) {
+    if (!texture) return false;
+    std::string_view key = texture->name;
+    const size_t dot = key.rfind('.');
+    return (dot == std::string_view::npos ? key : key.substr(0, dot)) == "Default";
+}
+
+template <class T>
+void RemoveAll(std::list<T*>& list, T* item) {
+    list.remove(item);
+}
+
+}  // namespace
+
 Graphics::~Graphics() {
+    delete lineModel;
+    lineModel = nullptr;
+    lineProgram = nullptr;
+    delete lightMap;
+    lightMap = nullptr;
     if (glReady) {
         SetGLErrorChecking(false);
+        SetGLActive(false);
         GetPlatform().DestroyGLContext();
         glReady = false;
     }
@@ -26,46 +75,326 @@ bool Graphics::InitializeOpenGL() {
     GLenum status = glewInit();
     // GLEW may report a missing GLX display on some set-ups even though every core entry point loaded.
     if (status != GLEW_OK && !glGenBuffers) {
-        std::fprintf(stderr, "GLEW: %s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
+        std::fprintf(stderr, "Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
         return false;
     }
     while (glGetError() != GL_NO_ERROR) {}  // glewInit leaves a harmless error on core contexts
+
+    char version[32];
+    std::snprintf(version, sizeof version, "GL_VERSION_%d_%d", 3, 3);
+    if (!glewIsSupported(version)) {
+        char text[128], caption[64];
+        std::snprintf(text, sizeof text, "OpenGL %d.%d is not supported! Please download latest GPU drivers!", 3, 3);
+        std::snprintf(caption, sizeof caption, "OpenGL %d.%d Not Supported", 3, 3);
+        ShowMessage(caption, text);
+        platform.DestroyGLContext();
+        return false;
+    }
+
     glReady = true;
+    SetGLActive(true);
     SetGLErrorChecking(true);
+
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GLState::ActiveTexture(0);
+    glEnable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthRange(0.0, 1.0);
+    KTZ_CHECK_GL();
     return true;
 }
 
 bool Graphics::Initialize() {
-    if (!GetPlatform().HasGL()) return true;  // nothing to draw on: run the frame without GL
-    if (!InitializeOpenGL()) {
+    // Without a platform that draws, the registry, the debug-line queue and the settings still work.
+    if (GetPlatform().HasGL() && !glReady && !InitializeOpenGL())
         KTZ_REPORT_ERROR(true, "OpenGL Failed to initialize");
-        return false;
+
+    if (!lineModel) {
+        lineModel = new Model();
+        lineModel->primitive = Model::Lines;
+        lineModel->vertices.assign(kMaxLineVertices, ModelVertex{{0, 0}, {0, 0}, {0, 0, 0, 1}});
+        lineModel->Upload();
     }
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    KTZ_CHECK_GL();
+    if (!lineProgram && glReady)
+        lineProgram = dynamic_cast<TResource<ShaderProgram>*>(
+            GetSystem<ResourceManager>()->Load(kLineProgramPath, false, false));
+
+    float w, h;
+    WindowSize(w, h);
+    if (!lightMap && glReady) lightMap = new RenderTexture(int(std::fabs(w)), int(std::fabs(h)));
+
+    ReadConfiguration();
     return true;
 }
 
-void Graphics::Render() {
-    if (!glReady) return;
-    int width = 0, height = 0;
-    GetPlatform().GetDrawableSize(width, height);
-    glViewport(0, 0, width, height);
-    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // Cameras, renderables, the light map and the debug lines are drawn here.
-    KTZ_CHECK_GL();
+void Graphics::ReadConfiguration() {
+    const json& config = GetSystem<MainEngine>()->config;
+    if (!config.is_object()) return;
+    auto graphics = config.find("graphics");
+    if (graphics == config.end()) return;
+    if (!graphics->is_object()) {
+        KTZ_REPORT_ERROR(true, "The engine configuration's \"graphics\" must be an object, not %s; lighting stays off",
+                         graphics->type_name());
+        return;
+    }
+    auto enabled = graphics->find("lightingEnabled");
+    if (enabled != graphics->end() && enabled->is_boolean()) {
+        lightingEnabled = enabled->get<bool>() ? 1 : 0;
+    } else if (enabled != graphics->end() && enabled->is_number()) {
+        lightingEnabled = enabled->get<int>();
+    } else {
+        KTZ_REPORT_ERROR(true, "The engine configuration's \"graphics\" needs \"lightingEnabled\" (a number or true/false); lighting stays %s",
+                         lightingEnabled ? "on" : "off");
+    }
+    auto ambient = graphics->find("LightingAmbiant");
+    if (ambient != graphics->end()) KTZ::FromJson(*ambient, ambientColor);
 }
-
-void Graphics::ClearDebugLines() {}
 
 void Graphics::SwapBuffers() { GetPlatform().SwapBuffers(); }
 
 void Graphics::EnableVSync() {
     if (vsyncOn) return;
+    verticalSync = true;
     vsyncOn = GetPlatform().SetSwapInterval(1);
+}
+
+void Graphics::SetVSync(bool on) {
+    verticalSync = on;
+    vsyncOn = GetPlatform().SetSwapInterval(on ? 1 : 0) && on;
+}
+
+// Registry ----------------------------------------------------------------------------------------
+
+Space* Graphics::SpaceOf(const Renderable& renderable) {
+    return renderable.owner ? renderable.owner->space : nullptr;
+}
+
+void Graphics::AddRenderable(Renderable* renderable) {
+    if (!renderable) return;
+    auto& list = (IsLight(renderable) ? lights : renderables)[SpaceOf(*renderable)];
+    RemoveAll(list, renderable);
+    list.push_back(renderable);
+}
+
+void Graphics::RemoveRenderable(Renderable* renderable) {
+    if (!renderable) return;
+    auto& map = IsLight(renderable) ? lights : renderables;
+    auto it = map.find(SpaceOf(*renderable));
+    if (it != map.end()) RemoveAll(it->second, renderable);
+    std::erase(translucent, renderable);
+}
+
+void Graphics::AddCamera(Camera* camera) {
+    if (!camera) return;
+    RemoveAll(cameras, camera);
+    cameras.push_back(camera);
+}
+
+void Graphics::RemoveCamera(Camera* camera) {
+    RemoveAll(cameras, camera);
+    if (currentCamera == camera) currentCamera = nullptr;
+}
+
+Texture* Graphics::GetLightMapTexture() const { return lightMap ? lightMap->colorTexture : nullptr; }
+
+KTMtx44 Graphics::ViewProjection(const Camera& camera) {
+    const KTMtx44 projection = KTMtx44::OrthoProj(camera.viewRectangle.x, camera.viewRectangle.y, 0.01f, 1000.0f);
+    const KTMtx44 view = camera.transform ? camera.transform->local.GetInvMatrix44() : KTMtx44::Identity();
+    return projection * view;
+}
+
+// Frame pass --------------------------------------------------------------------------------------
+
+void Graphics::Render() {
+    if (!glReady) {
+        lineCount = 0;
+        return;
+    }
+    float w, h;
+    WindowSize(w, h);
+    if (!previousSizeKnown) {
+        previousSize = KTVec2(w, h);
+        previousSizeKnown = true;
+    }
+    GLState::Invalidate();  // others (the GUI) may have bound things since the last frame
+
+    // 1. The whole window is cleared to transparent black.
+    translucent.clear();
+    const GLsizei fullW = GLsizei(std::fabs(w)), fullH = GLsizei(std::fabs(h));
+    glScissor(0, 0, fullW, fullH);
+    glViewport(0, 0, fullW, fullH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // 2. Draw order, ascending; equal orders keep their registration order (list sort is stable).
+    cameras.sort([](const Camera* a, const Camera* b) { return a->drawOrder < b->drawOrder; });
+
+    // 3. The light map.
+    if (lightingEnabled) LightPass(w, h);
+
+    // 4. Each enabled camera draws its space.
+    Renderable::deferUnbind = true;
+    for (Camera* camera : cameras)
+        if (camera->enabled) CameraPass(*camera, w, h);
+    Renderable::deferUnbind = false;
+
+    // 5.
+    lineCount = 0;
+    previousSize = KTVec2(w, h);
+
+    GLState::UseProgram(0);
+    GLState::BindVertexArray(0);
+    GLState::ActiveTexture(1);
+    GLState::BindTexture(0);
+    GLState::ActiveTexture(0);
+    GLState::BindTexture(0);
+    KTZ_CHECK_GL();
+}
+
+void Graphics::LightPass(float w, float h) {
+    if (!lightMap || w != previousSize.x || h != previousSize.y) {
+        delete lightMap;
+        lightMap = new RenderTexture(int(std::fabs(w)), int(std::fabs(h)));
+    }
+    lightMap->Bind();
+    glClearColor(ambientColor.x, ambientColor.y, ambientColor.z, ambientColor.w);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (glIsEnabled(GL_DEPTH_TEST)) glDisable(GL_DEPTH_TEST);
+
+    for (Camera* camera : cameras) {
+        if (!camera->enabled) continue;
+        const KTMtx44 viewProj = ViewProjection(*camera);
+        currentCamera = camera;
+        Space* space = camera->owner ? camera->owner->space : nullptr;
+        auto entry = lights.find(space);
+        if (entry == lights.end()) continue;
+        for (Renderable* light : entry->second) {
+            if (!light->enabled || !light->shader || !light->shader->Get()) continue;
+            ShaderProgram* program = light->shader->Get();
+            program->Use();
+            program->SetUniform("mtxViewProj", viewProj);
+            program->SetUniform("lightEnabled", 0);
+            light->Draw();
+        }
+    }
+
+    RenderTexture::BindDefault();
+    glEnable(GL_DEPTH_TEST);
+    KTZ_CHECK_GL();
+}
+
+void Graphics::CameraPass(Camera& camera, float w, float h) {
+    translucent.clear();
+
+    const int x = int(w * camera.viewport[0]);
+    const int y = int(h * camera.viewport[1]);
+    const int vw = std::abs(int(w * camera.viewport[2]) - x);
+    const int vh = std::abs(int(h * camera.viewport[3]) - y);
+    glScissor(x, y, vw, vh);
+    glViewport(x, y, vw, vh);
+    if (camera.viewportClear) {
+        const KTVec4& c = camera.viewportColor;
+        glClearColor(c.x, c.y, c.z, c.w);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glClear(GL_DEPTH_BUFFER_BIT);
+
+    const KTMtx44 viewProj = ViewProjection(camera);
+    currentCamera = &camera;
+
+    Space* space = camera.owner ? camera.owner->space : nullptr;
+    auto& list = renderables[space];
+    for (Renderable* r : list) {
+        if (r->translucent) translucent.push_back(r);
+        else DrawRenderable(*r, space, viewProj, w, h);
+    }
+    // Drawn by index: a renderable removed during the pass leaves the list through RemoveRenderable.
+    for (size_t i = 0; i < translucent.size(); ++i) DrawRenderable(*translucent[i], space, viewProj, w, h);
+
+    DrawDebugLines(viewProj);
+    KTZ_CHECK_GL();
+}
+
+void Graphics::DrawRenderable(Renderable& r, Space* space, const KTMtx44& viewProj, float w, float h) {
+    const bool drawable = (r.enabled && !IsDefaultTexture(r.texture)) ||
+                          (r.owner && r.owner->GetComp("SkeletonAnimComp")) || (r.atlas && r.atlas->Get());
+    if (!drawable) return;
+    if (!r.shader || !r.shader->Get()) return;
+
+    ShaderProgram* program = r.shader->Get();
+    program->Use();
+    program->SetUniform("mtxViewProj", viewProj);
+    const bool lit = lightingEnabled && space && space->lightingEnabled && r.lightingEnabled;
+    program->SetUniform("lightEnabled", lit ? 1 : 0);
+    GLState::ActiveTexture(1);
+    if (Texture* lightTexture = GetLightMapTexture(); lightTexture && lightTexture->glName)
+        GLState::BindTexture(lightTexture->glName);
+    program->SetUniform("ts_Lights", 1);
+    GLState::ActiveTexture(0);
+    program->SetUniform("fbSize", KTVec2(w, h));
+    r.Draw();
+}
+
+void Graphics::DrawDebugLines(const KTMtx44& viewProj) {
+    if (!lineModel || !lineProgram || !lineProgram->Get() || lineCount == 0) return;
+    ShaderProgram* program = lineProgram->Get();
+    program->Use();
+    program->SetUniform("mtxViewProj", viewProj);
+    program->SetUniform("mtxModel", KTMtx44::Identity());
+    lineModel->UpdateVertices(int(lineCount) - 1);
+    lineModel->DrawRange(0, int(lineCount) - 1);
+}
+
+// Debug drawing -------------------------------------------------------------------------------------
+
+void Graphics::DrawLine(const KTVec2& from, const KTVec2& to, const KTVec4& color) {
+    if (!lineModel || lineCount + 2 > kMaxLineVertices || lineModel->vertices.size() < kMaxLineVertices) return;
+    ModelVertex& a = lineModel->vertices[lineCount];
+    ModelVertex& b = lineModel->vertices[lineCount + 1];
+    a.position = from;
+    a.color = color;
+    b.position = to;
+    b.color = color;
+    lineCount += 2;
+}
+
+void Graphics::DrawRect(float cx, float cy, float width, float height, const KTVec4& color) {
+    const float hw = width * 0.5f, hh = height * 0.5f;
+    const KTVec2 topLeft(cx - hw, cy + hh), topRight(cx + hw, cy + hh);
+    const KTVec2 bottomLeft(cx - hw, cy - hh), bottomRight(cx + hw, cy - hh);
+    DrawLine(topLeft, topRight, color);
+    DrawLine(topRight, bottomRight, color);
+    DrawLine(bottomLeft, bottomRight, color);
+    DrawLine(bottomLeft, topLeft, color);
+}
+
+void Graphics::DrawOrientedRect(float cx, float cy, float width, float height, float angle, const KTVec4& color) {
+    const KTVec2 c(cx, cy);
+    const KTVec2 unit(std::cos(angle), std::sin(angle));
+    const KTVec2 d = unit * (width * 0.5f);
+    const KTVec2 p = unit.Perp() * (height * 0.5f);
+    const KTVec2 a = c + d + p, b = c - d + p, e = c - d - p, f = c + d - p;
+    DrawLine(a, b, color);
+    DrawLine(b, e, color);
+    DrawLine(e, f, color);
+    DrawLine(f, a, color);
+}
+
+void Graphics::DrawCircle(float cx, float cy, float radius, const KTVec4& color, float startAngle, float endAngle) {
+    const float end = startAngle > endAngle ? endAngle + 6.2831855f : endAngle;
+    const float step = (end - startAngle) / 24.0f;
+    float theta = startAngle;
+    for (int i = 0; i < 24; ++i, theta += step) {
+        const KTVec2 from(cx + radius * std::cos(theta), cy + radius * std::sin(theta));
+        const KTVec2 to(cx + radius * std::cos(theta + step), cy + radius * std::sin(theta + step));
+        DrawLine(from, to, color);
+    }
 }
 
 }  // namespace KTZ

@@ -1,33 +1,103 @@
 // KTZGfxSystem.h
-// The graphics system: the OpenGL 3.3 context on the game window, the frame pass, the debug-line
-// buffer and vertical synchronisation.
+// The graphics system: the OpenGL 3.3 context on the game window and the frame pass. It keeps the
+// cameras and, per space, the renderables and the lights registered by their components; every
+// frame it renders the lights of each camera's space into the light map, then draws each space
+// through its cameras in draw order (opaque renderables first, translucent ones over them, then
+// the frame's debug lines).
 #pragma once
 
+#include <list>
+#include <unordered_map>
+#include <vector>
+
 #include "Core/KTZBase.h"
+#include "Math/KTMtx44.h"
+#include "Math/KTVec2.h"
+#include "Math/KTVec4.h"
+#include "Resources/KTZResource.h"
 
 namespace KTZ {
+
+class Camera;
+class Model;
+class Renderable;
+class RenderTexture;
+class ShaderProgram;
+class Space;
+class Texture;
 
 class Graphics : public IBase {
 public:
     KTZ_RTTI(Graphics, IBase)
 
+    static constexpr unsigned kMaxLineVertices = 4096;
+
     ~Graphics() override;
 
-    // Creates the context (InitializeOpenGL) and the frame's GPU state; false with "OpenGL Failed
-    // to initialize" reported when no context can be had. On a platform that never draws (tests,
-    // benchmarks) it succeeds without GL and every GL step is skipped.
+    // Creates the context (InitializeOpenGL) and the frame's shared state: the debug-line model,
+    // the line program, the light map and the lighting settings of the engine configuration.
+    // When no context can be had, "OpenGL Failed to initialize" is reported. On a platform that
+    // never draws (tests, benchmarks) it succeeds without GL and every GL step is skipped.
     virtual bool Initialize();
     bool InitializeOpenGL();
-    // One frame: clears and draws the cameras' views.
+    // The frame pass.
     void Render();
-    void ClearDebugLines();
+    // Forgets the frame's debug lines (the main loop calls it after the GUI has drawn).
+    void ClearDebugLines() { lineCount = 0; }
     void SwapBuffers();
     // Switches vertical synchronisation on once and remembers it.
     void EnableVSync();
+    // Sets vertical synchronisation (swap interval 1 or 0).
+    void SetVSync(bool on);
 
-    bool glReady = false;   // a context is current and the GL functions are loaded
+    // Registry -----------------------------------------------------------------------------------
+    // A LightComp goes to the lights of its object's space, any other renderable to the
+    // renderables; an earlier entry of the same pointer is removed first.
+    void AddRenderable(Renderable* renderable);
+    void RemoveRenderable(Renderable* renderable);
+    void AddCamera(Camera* camera);
+    void RemoveCamera(Camera* camera);
+    // The camera being drawn right now (null outside the frame pass's camera loops).
+    Camera* GetCurrentCamera() const { return currentCamera; }
+    // The light map's colour texture (the editor's lights panel shows it).
+    Texture* GetLightMapTexture() const;
+    // projection x view of a camera for this frame.
+    static KTMtx44 ViewProjection(const Camera& camera);
+
+    // Debug drawing (world units; dropped beyond 4096 vertices a frame) -------------------------
+    void DrawLine(const KTVec2& from, const KTVec2& to, const KTVec4& color);
+    void DrawRect(float centerX, float centerY, float width, float height, const KTVec4& color);
+    void DrawOrientedRect(float centerX, float centerY, float width, float height, float angle, const KTVec4& color);
+    void DrawCircle(float centerX, float centerY, float radius, const KTVec4& color, float startAngle = 0.0f,
+                    float endAngle = 6.2831855f);
+
+    // State ---------------------------------------------------------------------------------------
+    std::list<Camera*> cameras;
+    Camera* currentCamera = nullptr;
+    std::unordered_map<Space*, std::list<Renderable*>> renderables;
+    std::unordered_map<Space*, std::list<Renderable*>> lights;
+    std::vector<Renderable*> translucent;
+    RenderTexture* lightMap = nullptr;
+    int lightingEnabled = 0;
+    KTVec4 ambientColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool verticalSync = true;
+
+    Model* lineModel = nullptr;
+    unsigned lineCount = 0;
+    TResource<ShaderProgram>* lineProgram = nullptr;
+    KTVec2 previousSize;
+    bool previousSizeKnown = false;
+
+    bool glReady = false;  // a context is current and the GL functions are loaded
     bool vsyncOn = false;
-    float clearColor[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+
+private:
+    void ReadConfiguration();
+    void LightPass(float w, float h);
+    void CameraPass(Camera& camera, float w, float h);
+    void DrawRenderable(Renderable& renderable, Space* space, const KTMtx44& viewProj, float w, float h);
+    void DrawDebugLines(const KTMtx44& viewProj);
+    static Space* SpaceOf(const Renderable& renderable);
 };
 
 }  // namespace KTZ

@@ -1,5 +1,8 @@
 #include "Core/KTZFactory.h"
 #include "Core/KTZTypeRegistration.h"
+#include "Graphics/Components/KTZCamera.h"
+#include "Graphics/Components/KTZLightComp.h"
+#include "Graphics/Components/KTZRenderable.h"
 #include "Graphics/KTZModel.h"
 #include "Graphics/KTZShader.h"
 #include "Graphics/KTZTexture.h"
@@ -17,6 +20,9 @@ void RegisterGraphicsTypes(Factory& factory) {
     factory.Register<TResource<Shader>>();
     factory.Register<TResource<ShaderProgram>>();
     factory.Register<TResource<Model>>();
+    factory.Register<Renderable>();
+    factory.Register<LightComp>();
+    factory.Register<Camera>();
 }
 
 }  // namespace KTZ

@@ -46,7 +46,7 @@ public:
         if (deleteOld && raw != typed) delete raw;
         raw = typed;
     }
-    T* GetRaw() const override { return raw; }
+    IBase* GetRaw() const override { return raw; }
     std::string GetRawTypeName() const override { return TypeName<T>(); }
 
     // The object, or null while the resource is empty.
