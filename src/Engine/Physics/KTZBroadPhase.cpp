@@ -1,0 +1,243 @@
+#include "Physics/KTZBroadPhase.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KTZ {
+
+namespace {
+
+// An entry spanning more cells than this is tested against everything instead of being entered
+// into every cell it covers.
+constexpr int64_t kMaxCellsPerEntry = 64;
+// Cell coordinates beyond this would overflow the key; such entries go to the oversize list.
+constexpr float kMaxCellCoordinate = 1.0e9f;
+
+uint64_t CellKey(int32_t x, int32_t y) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(y);
+}
+
+uint64_t Hash(uint64_t key) {
+    key ^= key >> 31;
+    key *= 0x9E3779B97F4A7C15ull;
+    return key ^ (key >> 29);
+}
+
+bool Overlap(const Bounds& a, const Bounds& b) {
+    if (!a.finite || !b.finite) return true;
+    return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
+}
+
+}  // namespace
+
+Bounds ShapeBounds(const Shape& s) {
+    float ex = 0.0f;
+    float ey = 0.0f;
+    switch (s.type) {
+        case Circle:
+            ex = ey = std::fabs(s.scale.x);
+            break;
+        case AxisBox:
+        case OrientedBox: {
+            const float hx = std::fabs(s.scale.x) / 2.0f;
+            const float hy = std::fabs(s.scale.y) / 2.0f;
+            const float c = std::fabs(std::cos(s.angle));
+            const float n = std::fabs(std::sin(s.angle));
+            ex = c * hx + n * hy;
+            ey = n * hx + c * hy;
+            // An AxisBox ignores its rotation except against an OrientedBox: cover both.
+            if (s.type == AxisBox) {
+                ex = std::max(ex, hx);
+                ey = std::max(ey, hy);
+            }
+            break;
+        }
+        default:  // a point
+            break;
+    }
+    // The tests round differently from these sums (and some rotate about the origin), so widen
+    // by more than the rounding of either.
+    const float margin = 1.0e-4f + 1.0e-5f * (std::fabs(s.centre.x) + std::fabs(s.centre.y) + ex + ey);
+    Bounds b;
+    b.minX = s.centre.x - ex - margin;
+    b.maxX = s.centre.x + ex + margin;
+    b.minY = s.centre.y - ey - margin;
+    b.maxY = s.centre.y + ey + margin;
+    b.finite = std::isfinite(b.minX) && std::isfinite(b.maxX) && std::isfinite(b.minY) && std::isfinite(b.maxY);
+    return b;
+}
+
+void BroadPhase::ChooseCellSize() {
+    // About twice the typical extent: a typical entry then covers one to four cells.
+    sizes_.clear();
+    float lo = 0.0f, hi = 0.0f;
+    bool any = false;
+    for (size_t id = 0; id < bounds_.size(); ++id) {
+        if (!inGrid_[id] || !bounds_[id].finite) continue;
+        const Bounds& b = bounds_[id];
+        sizes_.push_back(std::max(b.maxX - b.minX, b.maxY - b.minY));
+        const float span = std::max(b.maxX, b.maxY);
+        const float low = std::min(b.minX, b.minY);
+        lo = any ? std::min(lo, low) : low;
+        hi = any ? std::max(hi, span) : span;
+        any = true;
+    }
+    float size = 0.0f;
+    if (!sizes_.empty()) {
+        auto mid = sizes_.begin() + static_cast<std::ptrdiff_t>(sizes_.size() / 2);
+        std::nth_element(sizes_.begin(), mid, sizes_.end());
+        size = 2.0f * *mid;
+        // Many tiny entries (points) spread far apart: cells of about one entry each.
+        const float spread = (hi - lo) / std::sqrt(static_cast<float>(sizes_.size()));
+        if (size < spread / 8.0f) size = spread / 8.0f;
+    }
+    if (!(size > 0.0f) || !std::isfinite(size)) size = 1.0f;
+    cellSize_ = size;
+}
+
+bool BroadPhase::CellsOf(const Bounds& b, CellRange& r) const {
+    const float inv = 1.0f / cellSize_;
+    const float x0 = std::floor(b.minX * inv), x1 = std::floor(b.maxX * inv);
+    const float y0 = std::floor(b.minY * inv), y1 = std::floor(b.maxY * inv);
+    if (!(std::fabs(x0) < kMaxCellCoordinate && std::fabs(x1) < kMaxCellCoordinate &&
+          std::fabs(y0) < kMaxCellCoordinate && std::fabs(y1) < kMaxCellCoordinate))
+        return false;
+    r = {static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1), static_cast<int32_t>(y1)};
+    const int64_t n = (static_cast<int64_t>(r.x1) - r.x0 + 1) * (static_cast<int64_t>(r.y1) - r.y0 + 1);
+    return n <= kMaxCellsPerEntry;
+}
+
+BroadPhase::Slot* BroadPhase::FindSlot(uint64_t key) {
+    for (uint64_t i = Hash(key) & slotMask_;; i = (i + 1) & slotMask_) {
+        Slot& s = slots_[i];
+        if (s.count == 0) {
+            s.key = key;
+            return &s;
+        }
+        if (s.key == key) return &s;
+    }
+}
+
+const BroadPhase::Slot* BroadPhase::LookUp(uint64_t key) const {
+    for (uint64_t i = Hash(key) & slotMask_;; i = (i + 1) & slotMask_) {
+        const Slot& s = slots_[i];
+        if (s.count == 0) return nullptr;
+        if (s.key == key) return &s;
+    }
+}
+
+void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vector<DetectItem>& statics,
+                        const ShapeTestTable& table, std::vector<PairHit>& out) {
+    dynamicCount_ = static_cast<uint32_t>(dynamic.size());
+    const size_t total = dynamic.size() + statics.size();
+    bounds_.resize(total);
+    inGrid_.assign(total, 0);
+    cells_.resize(total);
+    oversize_.clear();
+
+    // Entries that can take part in any pair: the filters that look at one collider alone, and a
+    // shape that has tests at all.
+    for (size_t i = 0; i < dynamic.size(); ++i) {
+        if (!ActiveDynamic(dynamic[i]) || !IsKnownShape(dynamic[i].shape.type)) continue;
+        bounds_[i] = ShapeBounds(dynamic[i].shape);
+        inGrid_[i] = 1;
+    }
+    for (size_t j = 0; j < statics.size(); ++j) {
+        if (!statics[j].ownerEnabled || !IsKnownShape(statics[j].shape.type)) continue;
+        bounds_[dynamicCount_ + j] = ShapeBounds(statics[j].shape);
+        inGrid_[dynamicCount_ + j] = 1;
+    }
+    ChooseCellSize();
+
+    size_t pairs = 0;
+    for (size_t id = 0; id < total; ++id) {
+        if (!inGrid_[id]) continue;
+        CellRange& r = cells_[id];
+        if (!bounds_[id].finite || !CellsOf(bounds_[id], r)) {
+            inGrid_[id] = 2;
+            oversize_.push_back(static_cast<uint32_t>(id));
+            continue;
+        }
+        pairs += static_cast<size_t>(r.x1 - r.x0 + 1) * static_cast<size_t>(r.y1 - r.y0 + 1);
+    }
+
+    // Counting sort of the entries into their cells through an open-addressing table.
+    size_t capacity = 16;
+    while (capacity < pairs * 2) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    slotMask_ = capacity - 1;
+    for (size_t id = 0; id < total; ++id) {
+        if (inGrid_[id] != 1) continue;
+        const CellRange& r = cells_[id];
+        for (int32_t y = r.y0; y <= r.y1; ++y)
+            for (int32_t x = r.x0; x <= r.x1; ++x) ++FindSlot(CellKey(x, y))->count;
+    }
+    uint32_t offset = 0;
+    for (Slot& s : slots_) {
+        if (s.count == 0) continue;
+        s.start = offset;
+        offset += s.count;
+    }
+    cellEntries_.resize(offset);
+    for (size_t id = 0; id < total; ++id) {
+        if (inGrid_[id] != 1) continue;
+        const CellRange& r = cells_[id];
+        for (int32_t y = r.y0; y <= r.y1; ++y)
+            for (int32_t x = r.x0; x <= r.x1; ++x) {
+                Slot* s = FindSlot(CellKey(x, y));
+                cellEntries_[s->start + s->filled++] = static_cast<uint32_t>(id);
+            }
+    }
+
+    stamp_.assign(total, UINT32_MAX);
+    for (uint32_t a = 0; a < dynamicCount_; ++a) {
+        if (!inGrid_[a]) continue;
+        TestCandidates(a, dynamic, statics, table, out);
+    }
+}
+
+void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynamic,
+                                const std::vector<DetectItem>& statics, const ShapeTestTable& table,
+                                std::vector<PairHit>& out) {
+    candidates_.clear();
+    const Bounds& ba = bounds_[a];
+    const uint32_t total = static_cast<uint32_t>(bounds_.size());
+    if (inGrid_[a] == 2) {
+        for (uint32_t id = a + 1; id < total; ++id)
+            if (inGrid_[id] && Overlap(ba, bounds_[id])) candidates_.push_back(id);
+    } else {
+        const CellRange& r = cells_[a];
+        for (int32_t y = r.y0; y <= r.y1; ++y)
+            for (int32_t x = r.x0; x <= r.x1; ++x) {
+                const Slot* s = LookUp(CellKey(x, y));
+                if (!s) continue;
+                for (uint32_t k = s->start, e = s->start + s->count; k < e; ++k) {
+                    const uint32_t id = cellEntries_[k];
+                    if (id <= a || stamp_[id] == a) continue;
+                    stamp_[id] = a;
+                    if (Overlap(ba, bounds_[id])) candidates_.push_back(id);
+                }
+            }
+        for (uint32_t id : oversize_)
+            if (id > a && Overlap(ba, bounds_[id])) candidates_.push_back(id);
+        // Back into list order: dynamic entries first, then static ones.
+        std::sort(candidates_.begin(), candidates_.end());
+    }
+
+    const DetectItem& A = dynamic[a];
+    for (uint32_t id : candidates_) {
+        const bool isStatic = id >= dynamicCount_;
+        const DetectItem& B = isStatic ? statics[id - dynamicCount_] : dynamic[id];
+        if (isStatic ? !StaticPairAllowed(A, B) : !DynamicPairAllowed(A, B)) continue;
+        const ShapeTest test = FindShapeTest(table, A.shape.type, B.shape.type);
+        if (!test) continue;
+        PairHit hit;
+        if (!test(A.shape, B.shape, hit.geometry)) continue;
+        hit.a = a;
+        hit.b = isStatic ? id - dynamicCount_ : id;
+        hit.bStatic = isStatic;
+        out.push_back(hit);
+    }
+}
+
+}  // namespace KTZ

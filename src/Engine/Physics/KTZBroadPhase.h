@@ -1,0 +1,95 @@
+// KTZBroadPhase.h
+// Contact detection over plain records. The result is the one of testing every pair: for each
+// active dynamic collider A in list order, first the dynamic colliders after it, then the static
+// ones, each in list order. A uniform grid over conservative world bounds only picks the candidate
+// pairs; candidates are then sorted back into that order and go through the same filters and the
+// same shape tests, so the contacts (their order, normals, points and penetrations) do not depend
+// on the grid at all.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Physics/KTZShapeTests.h"
+
+namespace KTZ {
+
+// What detection reads of one collider of the dynamic or the static list. Pointers are compared,
+// never followed.
+struct DetectItem {
+    const void* collider = nullptr;
+    const void* owner = nullptr;
+    const void* ownerParent = nullptr;
+    const void* space = nullptr;
+    bool ownerEnabled = false;
+    bool enabled = false;
+    Shape shape;
+};
+
+// One touching pair: `a` indexes the dynamic list, `b` the dynamic or (bStatic) the static list.
+struct PairHit {
+    uint32_t a = 0;
+    uint32_t b = 0;
+    bool bStatic = false;
+    ContactGeometry geometry;
+};
+
+// An axis-aligned box that holds every point a shape test can count as touching the shape, with a
+// margin for rounding. Non-finite bounds (a NaN or infinite transform) say nothing.
+struct Bounds {
+    float minX = 0.0f, minY = 0.0f, maxX = 0.0f, maxY = 0.0f;
+    bool finite = true;
+};
+Bounds ShapeBounds(const Shape& shape);
+
+// The pair filters of detection.
+inline bool ActiveDynamic(const DetectItem& a) { return a.ownerEnabled && a.enabled; }
+inline bool DynamicPairAllowed(const DetectItem& a, const DetectItem& b) {
+    return a.collider != b.collider && a.owner != b.owner && a.ownerParent != b.owner && b.ownerParent != a.owner &&
+           a.space == b.space;
+}
+inline bool StaticPairAllowed(const DetectItem& a, const DetectItem& s) { return s.ownerEnabled && a.space == s.space; }
+
+class BroadPhase {
+public:
+    // Appends the touching pairs to `out` in the order described above. Scratch memory is kept
+    // between calls, so a steady scene allocates nothing.
+    void Detect(const std::vector<DetectItem>& dynamic, const std::vector<DetectItem>& statics,
+                const ShapeTestTable& table, std::vector<PairHit>& out);
+
+    // Grid cell edge chosen by the last call (tools and benchmarks).
+    float CellSize() const { return cellSize_; }
+
+private:
+    struct Slot {
+        uint64_t key = 0;
+        uint32_t start = 0;
+        uint32_t count = 0;  // 0: empty slot
+        uint32_t filled = 0;
+    };
+    struct CellRange {
+        int32_t x0, y0, x1, y1;
+    };
+
+    void ChooseCellSize();
+    bool CellsOf(const Bounds& b, CellRange& r) const;
+    Slot* FindSlot(uint64_t key);
+    const Slot* LookUp(uint64_t key) const;
+    void TestCandidates(uint32_t a, const std::vector<DetectItem>& dynamic, const std::vector<DetectItem>& statics,
+                        const ShapeTestTable& table, std::vector<PairHit>& out);
+
+    uint32_t dynamicCount_ = 0;
+    std::vector<Bounds> bounds_;         // by entry id: dynamic index, or dynamicCount_ + static index
+    std::vector<uint8_t> inGrid_;        // 0 not taking part, 1 in the grid, 2 in the oversize list
+    std::vector<CellRange> cells_;       // by entry id, for entries in the grid
+    std::vector<uint32_t> oversize_;     // entries tested against everything (huge or non-finite)
+    std::vector<Slot> slots_;            // open-addressing table from cell key to a range of cellEntries_
+    std::vector<uint32_t> cellEntries_;  // entry ids grouped by cell
+    std::vector<uint32_t> stamp_;        // last A that collected an entry (duplicates across cells)
+    std::vector<uint32_t> candidates_;
+    std::vector<float> sizes_;
+    uint64_t slotMask_ = 0;
+    float cellSize_ = 1.0f;
+};
+
+}  // namespace KTZ
