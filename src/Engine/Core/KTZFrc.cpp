@@ -7,9 +7,10 @@ namespace KTZ {
 namespace {
 constexpr double kLongFrame = double(0.0833335f);   // 0.08333349...
 constexpr double kNormalFrame = double(0.0166667f); // 0.016666699...
-// The wait sleeps while more than this is left and spins for the rest, so pacing stays exact
+// The wait sleeps until this much is left and spins (yielding) for the rest: the sleep
+// overshoots by far less than this, so pacing stays exact
 // without burning a core.
-constexpr double kSpinMargin = 0.0015;
+constexpr double kSpinMargin = 0.0008;
 }  // namespace
 
 double FRC::Now() {
@@ -43,7 +44,7 @@ void FRC::EndFrame() {
         deltaTime = frameEnd - frameStart;
         if (!frameLimit || deltaTime >= targetFrameTime) break;
         double left = targetFrameTime - deltaTime;
-        platform.Sleep(left > kSpinMargin ? left - kSpinMargin * 0.5 - 0.0005 : 0.0);
+        platform.Sleep(left > kSpinMargin ? left - kSpinMargin : 0.0);
     }
     if (deltaTime > kLongFrame) deltaTime = kNormalFrame;
     frameCount += 1;
