@@ -394,21 +394,25 @@ Skeleton::Skeleton(const SkeletonData& data) : data_(data)
 
 void Skeleton::UpdateActive()
 {
-    auto listed = [&](const auto& list, const auto* item) {
-        return skin_ && std::find(list.begin(), list.end(), item) != list.end();
+    // Skin-only bones and constraints are active only while the current skin lists them.
+    auto listed = [](const auto* list, const auto* item) {
+        return list && std::find(list->begin(), list->end(), item) != list->end();
     };
+    const auto* skinBones = skin_ ? &skin_->bones : nullptr;
+    const auto* skinIk = skin_ ? &skin_->ikConstraints : nullptr;
+    const auto* skinTransform = skin_ ? &skin_->transformConstraints : nullptr;
     for (auto& bone : bones_) {
         const BoneData& d = bone->GetData();
-        bone->active = (!d.skinRequired || listed(skin_->bones, &d)) && (!bone->GetParent() || bone->GetParent()->active);
+        bone->active = (!d.skinRequired || listed(skinBones, &d)) && (!bone->GetParent() || bone->GetParent()->active);
     }
     for (auto& ik : ik_) {
         const auto& d = ik->GetData();
-        ik->active = (!d.skinRequired || listed(skin_->ikConstraints, &d)) && ik->target->active;
+        ik->active = (!d.skinRequired || listed(skinIk, &d)) && ik->target->active;
         for (Bone* b : ik->bones) ik->active = ik->active && b->active;
     }
     for (auto& tc : transform_) {
         const auto& d = tc->GetData();
-        tc->active = (!d.skinRequired || listed(skin_->transformConstraints, &d)) && tc->target->active;
+        tc->active = (!d.skinRequired || listed(skinTransform, &d)) && tc->target->active;
         for (Bone* b : tc->bones) tc->active = tc->active && b->active;
     }
 }

@@ -1,5 +1,8 @@
 #include "RigTestUtil.h"
 
+#include <fstream>
+#include <iterator>
+
 using namespace rig;
 using rigtest::Doc;
 using rigtest::Fixture;
@@ -250,6 +253,59 @@ TEST(SkeletonJson, LinkedMeshSharesGeometryWithItsParent)
     EXPECT_EQ(copy->parentMesh, base);
     EXPECT_EQ(copy->GetTimelineAttachment(), base);
     EXPECT_EQ(own->GetTimelineAttachment(), own);
+}
+
+} // namespace
+
+namespace {
+
+// Damaged copies of a valid file (cut short, single characters changed) must either load into data
+// that poses without reading out of bounds, or be refused with the file's name. Run under the
+// sanitizers this catches unchecked indices.
+TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused)
+{
+    std::ifstream in(Fixture("rich.json"));
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(text.size(), 100u);
+    Atlas atlas(Fixture("rich.atlas"), nullptr);
+    const char replacements[] = {'0', '9', '-', ']', '"', '7', '}'};
+    int loaded = 0, refused = 0;
+    auto check = [&](const std::string& damaged) {
+        SkeletonJson reader(&atlas);
+        auto data = reader.ReadSkeletonData(damaged, "damaged.json");
+        if (!data) {
+            ++refused;
+            EXPECT_NE(reader.GetError().find("damaged.json"), std::string::npos) << reader.GetError();
+            return;
+        }
+        ++loaded;
+        Skeleton skeleton(*data);
+        AnimationStateData sd(data.get());
+        AnimationState state(&sd);
+        for (auto& a : data->GetAnimations()) state.SetAnimation(0, a.get(), true);
+        std::vector<float> out(4096);
+        for (float dt : {0.0f, 0.3f, 0.5f, 0.6f}) {
+            state.Update(dt);
+            state.Apply(skeleton);
+            skeleton.UpdateWorldTransform();
+            for (Slot* slot : skeleton.GetDrawOrder()) {
+                Attachment* a = slot->GetAttachment();
+                if (!a) continue;
+                if (a->GetType() == AttachmentType::Region)
+                    static_cast<RegionAttachment*>(a)->ComputeWorldVertices(*slot, out.data(), 0, 2);
+                else if (a->GetType() != AttachmentType::Point && static_cast<VertexAttachment*>(a)->worldVerticesLength <= out.size())
+                    static_cast<VertexAttachment*>(a)->ComputeWorldVertices(*slot, out.data());
+            }
+        }
+    };
+    for (size_t cut = 0; cut < text.size(); cut += 37) check(text.substr(0, cut));
+    for (size_t i = 0, k = 0; i < text.size(); i += 5, ++k) {
+        std::string damaged = text;
+        damaged[i] = replacements[k % sizeof(replacements)];
+        check(damaged);
+    }
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(loaded, 0);
 }
 
 } // namespace
