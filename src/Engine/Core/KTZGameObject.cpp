@@ -63,8 +63,7 @@ void GameObject::SetEnabledRecursive(bool on) {
 
 void GameObject::FromJson(const json& value) {
     // The name is looked at first only to say where an error is; the fields are read in file order.
-    static const std::string unnamed = "(unnamed)";
-    const std::string* label = &unnamed;
+    const std::string* label = &kUnnamedObject;
     if (value.is_object()) {
         auto it = value.find("name");
         if (it != value.end() && it->is_string()) label = it->get_ptr<const std::string*>();
@@ -82,7 +81,7 @@ void GameObject::ReadComponents(const json& list) {
     Factory* factory = GetSystem<Factory>();
     int index = 0;
     for (const json& entry : list) {
-        JsonReadScope scope("components", index++, &name);
+        JsonReadScope scope("components", index++, nullptr);
         RequireObject(entry, "a component");
         IBase* made = factory->Create(ReadString(entry, "_type"));
         if (!made) continue;  // no creator: the entry is skipped
@@ -106,7 +105,7 @@ void GameObject::ReadChildren(const json& list) {
     Factory* factory = GetSystem<Factory>();
     int index = 0;
     for (const json& entry : list) {
-        JsonReadScope scope("children", index++, &name);
+        JsonReadScope scope("children", index++, nullptr);
         GameObject* child = factory->Create<GameObject>();
         child->name = "whatever";
         child->space = space;

@@ -69,10 +69,30 @@ std::string JsonReadScope::Describe() const {
 }
 
 std::string JsonReadLocation() {
+    // Innermost out: the list entries up to the nearest object ("states[0] in components[1] of
+    // object "Door""), then the names of the enclosing objects (" in "Room" in "Main""). List
+    // indices further out are only given for an object without a readable name.
     std::string where;
+    bool seenObject = false;
+    bool lastUnnamed = false;
     for (const JsonReadScope* s = Innermost(); s; s = s->Outer()) {
-        if (!where.empty()) where += " in ";
-        where += s->Describe();
+        const std::string* objectName = s->ObjectName();
+        if (s->List() && !objectName) {
+            std::string entry = s->Describe();
+            if (!seenObject)
+                where += (where.empty() ? "" : " in ") + entry;
+            else if (lastUnnamed)
+                where += " at " + entry;
+            lastUnnamed = false;
+            continue;
+        }
+        if (!objectName) continue;
+        if (!seenObject)
+            where += (where.empty() ? "object \"" : " of object \"") + *objectName + "\"";
+        else
+            where += " in \"" + *objectName + "\"";
+        seenObject = true;
+        lastUnnamed = *objectName == kUnnamedObject;
     }
     return where;
 }

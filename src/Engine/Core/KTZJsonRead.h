@@ -20,12 +20,13 @@ struct JsonReadError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// One level of the location of the value being read. Scopes nest; the message lists them from
-// the innermost out ("components[2] of object "Door" in children[0] of object "Room""). The text is
-// only formatted when an error is raised, so a scope costs nothing on the good path.
+// One level of the location of the value being read: an entry of a list ("components", 2) or an
+// object (by name). Scopes nest; the message reads from the innermost out
+// ("components[2] of object "Door" in "Room" in "Main""). The text is only formatted when an
+// error is raised, so a scope costs nothing on the good path.
 class JsonReadScope {
 public:
-    // "<list>[<index>] of object "<objectName>"" (index < 0: "<list> of object ...").
+    // An entry of a list: "<list>[<index>]" (index < 0: "<list>").
     JsonReadScope(const char* list, int index, const std::string* objectName);
     // "object "<objectName>"".
     explicit JsonReadScope(const std::string* objectName);
@@ -35,6 +36,8 @@ public:
 
     std::string Describe() const;
     const JsonReadScope* Outer() const { return outer_; }
+    const char* List() const { return list_; }
+    const std::string* ObjectName() const { return objectName_; }
 
 private:
     const char* list_ = nullptr;
@@ -56,6 +59,9 @@ private:
     bool previous_;
 };
 bool JsonCheckOnly();
+
+// The label of an object whose "name" cannot be read.
+inline const std::string kUnnamedObject = "(unnamed)";
 
 // Where the reader is now ("" at top level).
 std::string JsonReadLocation();
