@@ -2,6 +2,7 @@
 // The desktop back-end on SDL2: one OpenGL window, the event pump translated into window
 // messages, the performance counter, game controllers as pad slots and report boxes.
 #include "Platform/KTZKeyMap.h"
+#include "Platform/KTZPadRecord.h"
 #include "Platform/KTZPlatform.h"
 
 #include <SDL2/SDL.h>
@@ -33,13 +34,6 @@ uint16_t PadButtonBits(SDL_GameController* pad) {
     return bits;
 }
 
-uint8_t TriggerByte(int16_t axis) {
-    int v = std::clamp<int>(axis, 0, 32767);
-    return uint8_t((v * 255 + 16383) / 32767);
-}
-
-// SDL's stick y grows downwards; the pad record's grows upwards.
-int16_t UpwardAxis(int16_t axis) { return int16_t(std::clamp(-int(axis), -32768, 32767)); }
 
 class SdlPlatform final : public IPlatform {
 public:
@@ -150,12 +144,12 @@ public:
         SDL_GameController* pad = pads_[size_t(slot)];
         if (!SDL_GameControllerGetAttached(pad)) return false;
         out.wButtons = PadButtonBits(pad);
-        out.bLeftTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-        out.bRightTrigger = TriggerByte(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        out.bLeftTrigger = TriggerByteFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        out.bRightTrigger = TriggerByteFromAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
         out.sThumbLX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
-        out.sThumbLY = UpwardAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
+        out.sThumbLY = UpwardStickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY));
         out.sThumbRX = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX);
-        out.sThumbRY = UpwardAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
+        out.sThumbRY = UpwardStickAxis(SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY));
         return true;
     }
     void SetPadVibration(int slot, uint16_t left, uint16_t right) override {
