@@ -1,9 +1,196 @@
 #include "Physics/KTZCollisionSystem.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "Core/KTZGameObject.h"
+#include "Physics/KTZCollider.h"
+#include "Physics/KTZCollisionEvents.h"
+#include "Physics/KTZRigidbodyComp.h"
+
 namespace KTZ {
 
-// The shape tests and the pass arrive with the colliders.
-void CollisionSystem::InstallCollisionTests() {}
-void CollisionSystem::Update() {}
+namespace {
+
+void UpdateColliders(const std::vector<Collider*>& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+        Collider* c = list[i];
+        if (c->owner && c->owner->enabled) c->Update();
+    }
+}
+
+void FillItems(const std::vector<Collider*>& list, std::vector<DetectItem>& items) {
+    items.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const Collider* c = list[i];
+        DetectItem& it = items[i];
+        it.collider = c;
+        it.owner = c->owner;
+        it.ownerParent = c->owner ? c->owner->parent : nullptr;
+        it.space = c->owner ? c->owner->space : nullptr;
+        it.ownerEnabled = c->owner && c->owner->enabled;
+        it.enabled = c->enabled;
+        it.shape = c->GetShape();
+    }
+}
+
+}  // namespace
+
+size_t CollisionSystem::PairHash::operator()(const PairKey& k) const {
+    const size_t a = std::hash<const void*>()(k.low);
+    const size_t b = std::hash<const void*>()(k.high);
+    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
+}
+
+CollisionSystem::PairKey CollisionSystem::KeyOf(const Contact& c) {
+    const void* a = c.colliderA;
+    const void* b = c.colliderB;
+    return std::less<const void*>()(a, b) ? PairKey{a, b} : PairKey{b, a};
+}
+
+void CollisionSystem::InstallCollisionTests() { InstallShapeTests(shapeTests); }
+
+void CollisionSystem::AddCollider(Collider* collider) {
+    RemoveCollider(collider);
+    (collider->isStatic ? staticColliders : dynamicColliders).push_back(collider);
+}
+
+void CollisionSystem::RemoveCollider(Collider* collider) {
+    std::vector<Collider*>& list = collider->isStatic ? staticColliders : dynamicColliders;
+    list.erase(std::remove(list.begin(), list.end(), collider), list.end());
+}
+
+void CollisionSystem::Update() {
+    UpdateColliders(dynamicColliders);
+    UpdateColliders(staticColliders);
+    current_->clear();
+    DetectContacts();
+    ResolveContacts();
+    SendCollisionEvents();
+    std::swap(current_, previous_);
+}
+
+void CollisionSystem::DetectContacts() {
+    FillItems(dynamicColliders, dynamicItems_);
+    FillItems(staticColliders, staticItems_);
+    hits_.clear();
+    broadPhase_.Detect(dynamicItems_, staticItems_, shapeTests, hits_);
+    for (const PairHit& h : hits_) {
+        Contact c;
+        c.colliderA = dynamicColliders[h.a];
+        c.colliderB = h.bStatic ? staticColliders[h.b] : dynamicColliders[h.b];
+        c.normal = h.geometry.normal;
+        c.point = h.geometry.point;
+        c.penetration = h.geometry.penetration;
+        current_->push_back(c);
+    }
+}
+
+void CollisionSystem::ResolveContacts() {
+    for (const Contact& c : *current_) {
+        Collider* a = c.colliderA;
+        Collider* b = c.colliderB;
+        if (a->ghost || b->ghost) continue;
+        RigidbodyComp* bodyA = a->rigidBody;
+        RigidbodyComp* bodyB = b->rigidBody;
+        if (!bodyA && !bodyB) continue;
+        // Shares of the correction. Where they would be 0/0 (immovable bodies) the share is 0,
+        // which leaves such a body where it is.
+        float wA = 1.0f;
+        float wB = 1.0f;
+        if (bodyA && bodyB) {
+            const float sum = bodyA->invMass + bodyB->invMass;
+            wA = sum != 0.0f ? bodyA->invMass / sum : 0.0f;
+            wB = sum != 0.0f ? bodyB->invMass / sum : 0.0f;
+        } else if (bodyA) {
+            wA = bodyA->invMass != 0.0f ? bodyA->invMass / bodyA->invMass : 0.0f;
+        } else {
+            wB = bodyB->invMass != 0.0f ? bodyB->invMass / bodyB->invMass : 0.0f;
+        }
+
+        // A solid collider that is neither static nor has a body has nothing to move.
+        const bool moveA = !a->isStatic && bodyA;
+        const bool moveB = !b->isStatic && bodyB;
+        const KTVec2 push = c.normal * c.penetration;
+        if (moveA && bodyA->transform) {
+            bodyA->transform->local.position.x += push.x * wA;
+            bodyA->transform->local.position.y += push.y * wA;
+        }
+        if (moveB && bodyB->transform) {
+            bodyB->transform->local.position.x -= push.x * wB;
+            bodyB->transform->local.position.y -= push.y * wB;
+        }
+
+        const KTVec3 va = bodyA ? bodyA->velocity : KTVec3();
+        const KTVec3 vb = bodyB ? bodyB->velocity : KTVec3();
+        const float vn = (va.x - vb.x) * c.normal.x + (va.y - vb.y) * c.normal.y;
+        // Already separating: no bounce for this pair. The contacts after it are still resolved.
+        if (vn > 0.0f) continue;
+        const float j = -vn * kRestitution - vn;
+        if (moveA) {
+            bodyA->velocity.x += c.normal.x * j * wA * wA;
+            bodyA->velocity.y += c.normal.y * j * wA * wA;
+        }
+        if (moveB) {
+            bodyB->velocity.x -= c.normal.x * j * wB * wB;
+            bodyB->velocity.y -= c.normal.y * j * wB * wB;
+        }
+    }
+}
+
+void CollisionSystem::SendCollisionEvents() {
+    previousPairs_.clear();
+    for (const Contact& c : *previous_) ++previousPairs_[KeyOf(c)];
+    // Handlers run synchronously here; they may queue destruction or add colliders, but they do
+    // not touch the contact lists, which are walked by index all the same.
+    for (size_t i = 0; i < current_->size(); ++i) {
+        const Contact contact = (*current_)[i];
+        GameObject* ownerA = contact.colliderA->owner;
+        GameObject* ownerB = contact.colliderB->owner;
+        auto it = previousPairs_.find(KeyOf(contact));
+        const bool stay = it != previousPairs_.end() && it->second > 0;
+        if (stay) {
+            --it->second;
+            CollisionStayEvent toA;
+            toA.otherObject = ownerB;
+            toA.contact = contact;
+            if (ownerA) ownerA->SendEvent(toA);
+            CollisionStayEvent toB;
+            toB.otherObject = ownerA;
+            toB.contact = contact;
+            if (ownerB) ownerB->SendEvent(toB);
+        } else {
+            CollisionEnterEvent toA;
+            toA.otherObject = ownerB;
+            toA.contact = contact;
+            if (ownerA) ownerA->SendEvent(toA);
+            CollisionEnterEvent toB;
+            toB.otherObject = ownerA;
+            toB.contact = contact;
+            if (ownerB) ownerB->SendEvent(toB);
+        }
+    }
+    // The matched contacts leave the previous list (the first ones of each pair, in list order);
+    // what stays are the pairs that stopped touching.
+    if (!previous_->empty()) {
+        std::vector<Contact>& prev = *previous_;
+        for (const Contact& c : prev) --previousPairs_[KeyOf(c)];  // now minus the number matched
+        size_t kept = 0;
+        for (size_t i = 0; i < prev.size(); ++i) {
+            int& unmatched = previousPairs_[KeyOf(prev[i])];
+            if (unmatched < 0) {
+                ++unmatched;
+                continue;
+            }
+            prev[kept++] = prev[i];
+        }
+        prev.resize(kept);
+    }
+}
+
+void CollisionSystem::DrawShapes() {
+    for (Collider* c : staticColliders) c->DrawShape();
+    for (Collider* c : dynamicColliders) c->DrawShape();
+}
 
 }  // namespace KTZ

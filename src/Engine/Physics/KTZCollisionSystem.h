@@ -1,19 +1,81 @@
 // KTZCollisionSystem.h
-// Colliders, the shape-pair tests, contact detection, resolution and collision events.
+// Colliders in a dynamic and a static list; once a frame the collision step finds the touching
+// pairs, pushes apart and bounces the bodies of solid pairs, and tells both owners of every pair
+// (an enter event in its first frame, a stay event after that).
+//
+// Detection gives the contacts of testing every dynamic collider against the dynamic ones after it
+// and then against every static one, in list order. A grid over the colliders' world bounds only
+// chooses which pairs get tested (see KTZBroadPhase.h), so the contacts and their order are those
+// of the all-pairs loop at a cost close to linear in the number of colliders.
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
 #include "Core/KTZBase.h"
+#include "Physics/KTZBroadPhase.h"
+#include "Physics/KTZContact.h"
+#include "Physics/KTZShapeTests.h"
 
 namespace KTZ {
+
+class Collider;
 
 class CollisionSystem : public IBase {
 public:
     KTZ_RTTI(CollisionSystem, IBase)
 
+    // The restitution of solid pairs.
+    static constexpr float kRestitution = 0.908f;
+
     // Fills the table of shape-pair tests (start-up).
     void InstallCollisionTests();
-    // The collision pass: collider updates, contacts found, resolved and reported.
+    // The collision step: Update of the dynamic then the static colliders whose owner is enabled,
+    // the current contacts cleared, detected, resolved and reported, then current and previous
+    // swapped.
     void Update();
+
+    // Removes it first, then appends it to the static or the dynamic list by its flag.
+    void AddCollider(Collider* collider);
+    // Every entry of it in the list matching its current flag.
+    void RemoveCollider(Collider* collider);
+
+    void DetectContacts();
+    // Position and velocity corrections of the solid contacts of the current list.
+    void ResolveContacts();
+    // Enter or stay events to both owners of each current contact, by the previous list.
+    void SendCollisionEvents();
+    // The editor's "Show colliders": every static outline, then every dynamic one.
+    void DrawShapes();
+
+    std::vector<Contact>& CurrentContacts() { return *current_; }
+    std::vector<Contact>& PreviousContacts() { return *previous_; }
+
+    std::vector<Collider*> dynamicColliders;
+    std::vector<Collider*> staticColliders;
+    ShapeTestTable shapeTests;
+
+private:
+    struct PairKey {
+        const void* low;
+        const void* high;
+        bool operator==(const PairKey&) const = default;
+    };
+    struct PairHash {
+        size_t operator()(const PairKey& k) const;
+    };
+    static PairKey KeyOf(const Contact& c);
+
+    std::vector<Contact> lists_[2];
+    std::vector<Contact>* current_ = &lists_[0];
+    std::vector<Contact>* previous_ = &lists_[1];
+
+    BroadPhase broadPhase_;
+    std::vector<DetectItem> dynamicItems_;
+    std::vector<DetectItem> staticItems_;
+    std::vector<PairHit> hits_;
+    std::unordered_map<PairKey, int, PairHash> previousPairs_;
 };
 
 }  // namespace KTZ

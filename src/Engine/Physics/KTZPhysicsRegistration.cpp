@@ -1,10 +1,13 @@
 #include "Core/KTZFactory.h"
 #include "Core/KTZTypeRegistration.h"
+#include "Physics/KTZCollider.h"
+#include "Physics/KTZRigidbodyComp.h"
 
 namespace KTZ {
 
-void RegisterPhysicsTypes(Factory& /*factory*/) {
-    // The creatable classes of this subsystem are registered here as they are written.
+void RegisterPhysicsTypes(Factory& factory) {
+    factory.Register<Collider>();
+    factory.Register<RigidbodyComp>();
 }
 
 }  // namespace KTZ

@@ -1,17 +1,27 @@
 // KTZPhysicsSystem.h
-// Rigid bodies, integrated with the constant step of 1/60 s.
+// The list of rigid bodies, in order of registration with duplicates kept, stepped once per entry
+// every frame with the constant step of 1/60 s.
 #pragma once
+
+#include <vector>
 
 #include "Core/KTZBase.h"
 
 namespace KTZ {
 
+class RigidbodyComp;
+
 class PhysicsSystem : public IBase {
 public:
     KTZ_RTTI(PhysicsSystem, IBase)
 
-    // Every registered body whose owner is enabled.
+    void Add(RigidbodyComp* body);
+    // Every entry of `body`.
+    void Remove(RigidbodyComp* body);
+    // Update of every entry, in order, whose owner is enabled (the body's own flag is not read).
     void Update();
+
+    std::vector<RigidbodyComp*> bodies;
 };
 
 }  // namespace KTZ

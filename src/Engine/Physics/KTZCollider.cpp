@@ -1,0 +1,96 @@
+#include "Physics/KTZCollider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Core/KTZAssert.h"
+#include "Core/KTZGameObject.h"
+#include "Core/KTZJsonRead.h"
+#include "Core/KTZSpace.h"
+#include "Core/KTZSystems.h"
+#include "Graphics/KTZGfxSystem.h"
+#include "Math/KTVec4.h"
+#include "Physics/KTZCollisionSystem.h"
+#include "Physics/KTZRigidbodyComp.h"
+
+namespace KTZ {
+
+void Collider::FromJson(const json& value) {
+    if (ReadString(value, "Owner") == "null") owner = nullptr;
+    rigidBody = ReadString(value, "RigidBody") == "null" || !owner ? nullptr : owner->GetComp<RigidbodyComp>();
+    shape = ReadInt(value, "ColliderType");
+    if (!IsKnownShape(shape) && !JsonCheckOnly()) {
+        const std::string where = JsonReadLocation();
+        KTZ_REPORT_ERROR(true,
+                         "%s%s\"ColliderType\" %d is no shape (1 point, 2 axis-aligned box, 4 circle, 8 oriented box); "
+                         "the collider never touches anything",
+                         where.c_str(), where.empty() ? "" : ": ", shape);
+    }
+    isStatic = ReadBool(value, "Static");
+    ghost = ReadBool(value, "Ghost");
+    // Optional for a bare transform, required here.
+    if (!value.contains("local")) JsonReadFail("\"local\" is missing");
+    TransformComp::FromJson(value);
+}
+
+void Collider::ToJson(json& value) {
+    value["Owner"] = owner ? owner->name : std::string("null");
+    value["RigidBody"] = rigidBody ? rigidBody->name : std::string("null");
+    value["ColliderType"] = shape;
+    value["Static"] = isStatic;
+    value["Ghost"] = ghost;
+    TransformComp::ToJson(value);
+}
+
+void Collider::AddToSystem() { GetSystem<CollisionSystem>()->AddCollider(this); }
+
+void Collider::RemoveFromSystem() { GetSystem<CollisionSystem>()->RemoveCollider(this); }
+
+void Collider::OnCreate() { ownerTransform = owner ? owner->GetComp<TransformComp>() : nullptr; }
+
+void Collider::Initialize() { rigidBody = owner ? owner->GetComp<RigidbodyComp>() : nullptr; }
+
+void Collider::Shutdown() {
+    RemoveFromSystem();
+    if (owner && owner->space) {
+        auto& roots = owner->space->rootTransforms;
+        auto it = std::find(roots.begin(), roots.end(), static_cast<TransformComp*>(this));
+        if (it != roots.end()) roots.erase(it);
+    }
+}
+
+void Collider::Update() {
+    rigidBody = owner ? owner->GetComp<RigidbodyComp>() : nullptr;
+    world = ownerTransform ? ownerTransform->world.Concat(local) : local;
+    for (TransformComp* child : ChildTransforms()) child->Update();
+}
+
+void Collider::DrawShape() {
+    const KTVec4 green(0.0f, 1.0f, 0.0f, 1.0f);
+    Graphics* g = GetSystem<Graphics>();
+    const float x = world.position.x;
+    const float y = world.position.y;
+    switch (shape) {
+        case AxisBox:
+            g->DrawRect(x, y, world.scale.x, world.scale.y, green);
+            break;
+        case Circle:
+            g->DrawCircle(x, y, std::fabs(world.scale.x), green, 0.0f, 2.0f * kPi);
+            break;
+        case OrientedBox:
+            g->DrawOrientedRect(x, y, world.scale.x, world.scale.y, world.rotationZ, green);
+            break;
+        default:  // a point, or no shape
+            break;
+    }
+}
+
+void Collider::SetStatic(bool on) {
+    if (on == isStatic) return;
+    CollisionSystem* system = GetSystem<CollisionSystem>();
+    system->RemoveCollider(this);
+    isStatic = on;
+    system->AddCollider(this);
+}
+
+}  // namespace KTZ
