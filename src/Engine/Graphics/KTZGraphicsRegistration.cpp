@@ -20,6 +20,8 @@ void RegisterGraphicsTypes(Factory& factory) {
     factory.Register<TResource<Shader>>();
     factory.Register<TResource<ShaderProgram>>();
     factory.Register<TResource<Model>>();
+    factory.Register<TextureAtlas>();
+    factory.Register<TResource<TextureAtlas>>();
     factory.Register<Renderable>();
     factory.Register<LightComp>();
     factory.Register<Camera>();
