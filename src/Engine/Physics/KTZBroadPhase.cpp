@@ -161,32 +161,68 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
         pairs += static_cast<size_t>(r.x1 - r.x0 + 1) * static_cast<size_t>(r.y1 - r.y0 + 1);
     }
 
-    // Counting sort of the entries into their cells through an open-addressing table.
-    size_t capacity = 16;
-    while (capacity < pairs * 2) capacity *= 2;
-    slots_.assign(capacity, Slot{});
-    slotMask_ = capacity - 1;
+    // Counting sort of the entries into their cells: through a dense array of cells when the
+    // occupied cells form a compact block, else through an open-addressing table.
+    int32_t gx0 = 0, gy0 = 0, gx1 = -1, gy1 = -1;
+    bool first = true;
     for (size_t id = 0; id < total; ++id) {
         if (inGrid_[id] != 1) continue;
         const CellRange& r = cells_[id];
-        for (int32_t y = r.y0; y <= r.y1; ++y)
-            for (int32_t x = r.x0; x <= r.x1; ++x) ++FindSlot(CellKey(x, y))->count;
+        gx0 = first ? r.x0 : std::min(gx0, r.x0);
+        gy0 = first ? r.y0 : std::min(gy0, r.y0);
+        gx1 = first ? r.x1 : std::max(gx1, r.x1);
+        gy1 = first ? r.y1 : std::max(gy1, r.y1);
+        first = false;
     }
-    uint32_t offset = 0;
-    for (Slot& s : slots_) {
-        if (s.count == 0) continue;
-        s.start = offset;
-        offset += s.count;
-    }
-    cellEntries_.resize(offset);
-    for (size_t id = 0; id < total; ++id) {
-        if (inGrid_[id] != 1) continue;
-        const CellRange& r = cells_[id];
-        for (int32_t y = r.y0; y <= r.y1; ++y)
-            for (int32_t x = r.x0; x <= r.x1; ++x) {
-                Slot* s = FindSlot(CellKey(x, y));
-                cellEntries_[s->start + s->filled++] = static_cast<uint32_t>(id);
-            }
+    const int64_t blockCells = first ? 0 : (static_cast<int64_t>(gx1) - gx0 + 1) * (static_cast<int64_t>(gy1) - gy0 + 1);
+    dense_ = blockCells <= std::max<int64_t>(4 * static_cast<int64_t>(pairs), 4096);
+    if (dense_) {
+        gridX0_ = gx0;
+        gridY0_ = gy0;
+        gridWidth_ = first ? 0 : gx1 - gx0 + 1;
+        cellStart_.assign(static_cast<size_t>(blockCells) + 1, 0);
+        for (size_t id = 0; id < total; ++id) {
+            if (inGrid_[id] != 1) continue;
+            const CellRange& r = cells_[id];
+            for (int32_t y = r.y0; y <= r.y1; ++y)
+                for (int32_t x = r.x0; x <= r.x1; ++x) ++cellStart_[DenseIndex(x, y) + 1];
+        }
+        for (size_t i = 1; i < cellStart_.size(); ++i) cellStart_[i] += cellStart_[i - 1];
+        cellEntries_.resize(cellStart_.back());
+        cellFill_.assign(cellStart_.begin(), cellStart_.end() - 1);
+        for (size_t id = 0; id < total; ++id) {
+            if (inGrid_[id] != 1) continue;
+            const CellRange& r = cells_[id];
+            for (int32_t y = r.y0; y <= r.y1; ++y)
+                for (int32_t x = r.x0; x <= r.x1; ++x) cellEntries_[cellFill_[DenseIndex(x, y)]++] = static_cast<uint32_t>(id);
+        }
+    } else {
+        size_t capacity = 16;
+        while (capacity < pairs * 2) capacity *= 2;
+        slots_.assign(capacity, Slot{});
+        slotMask_ = capacity - 1;
+        for (size_t id = 0; id < total; ++id) {
+            if (inGrid_[id] != 1) continue;
+            const CellRange& r = cells_[id];
+            for (int32_t y = r.y0; y <= r.y1; ++y)
+                for (int32_t x = r.x0; x <= r.x1; ++x) ++FindSlot(CellKey(x, y))->count;
+        }
+        uint32_t offset = 0;
+        for (Slot& sl : slots_) {
+            if (sl.count == 0) continue;
+            sl.start = offset;
+            offset += sl.count;
+        }
+        cellEntries_.resize(offset);
+        for (size_t id = 0; id < total; ++id) {
+            if (inGrid_[id] != 1) continue;
+            const CellRange& r = cells_[id];
+            for (int32_t y = r.y0; y <= r.y1; ++y)
+                for (int32_t x = r.x0; x <= r.x1; ++x) {
+                    Slot* sl = FindSlot(CellKey(x, y));
+                    cellEntries_[sl->start + sl->filled++] = static_cast<uint32_t>(id);
+                }
+        }
     }
 
     stamp_.assign(total, UINT32_MAX);
@@ -209,9 +245,18 @@ void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynam
         const CellRange& r = cells_[a];
         for (int32_t y = r.y0; y <= r.y1; ++y)
             for (int32_t x = r.x0; x <= r.x1; ++x) {
-                const Slot* s = LookUp(CellKey(x, y));
-                if (!s) continue;
-                for (uint32_t k = s->start, e = s->start + s->count; k < e; ++k) {
+                uint32_t begin, end;
+                if (dense_) {
+                    const size_t cell = DenseIndex(x, y);
+                    begin = cellStart_[cell];
+                    end = cellStart_[cell + 1];
+                } else {
+                    const Slot* sl = LookUp(CellKey(x, y));
+                    if (!sl) continue;
+                    begin = sl->start;
+                    end = sl->start + sl->count;
+                }
+                for (uint32_t k = begin; k < end; ++k) {
                     const uint32_t id = cellEntries_[k];
                     if (id <= a || stamp_[id] == a) continue;
                     stamp_[id] = a;

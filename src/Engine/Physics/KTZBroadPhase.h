@@ -75,6 +75,9 @@ private:
     bool CellsOf(const Bounds& b, CellRange& r) const;
     Slot* FindSlot(uint64_t key);
     const Slot* LookUp(uint64_t key) const;
+    size_t DenseIndex(int32_t x, int32_t y) const {
+        return static_cast<size_t>(y - gridY0_) * static_cast<size_t>(gridWidth_) + static_cast<size_t>(x - gridX0_);
+    }
     void TestCandidates(uint32_t a, const std::vector<DetectItem>& dynamic, const std::vector<DetectItem>& statics,
                         const ShapeTestTable& table, std::vector<PairHit>& out);
 
@@ -89,6 +92,10 @@ private:
     std::vector<uint32_t> candidates_;
     std::vector<float> sizes_;
     uint64_t slotMask_ = 0;
+    bool dense_ = false;                 // cells in a dense block (cellStart_) rather than slots_
+    int32_t gridX0_ = 0, gridY0_ = 0, gridWidth_ = 0;
+    std::vector<uint32_t> cellStart_;    // dense block: first entry of each cell, plus the end
+    std::vector<uint32_t> cellFill_;
     float cellSize_ = 1.0f;
 };
 

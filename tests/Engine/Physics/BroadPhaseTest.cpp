@@ -9,48 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "Engine/Physics/ExhaustiveDetect.h"
 #include "Physics/KTZBroadPhase.h"
 
 using namespace KTZ;
 
 namespace {
-
-// Every dynamic collider after A, then every static one, with the filters written out again here.
-std::vector<PairHit> Exhaustive(const std::vector<DetectItem>& dyn, const std::vector<DetectItem>& stat,
-                                const ShapeTestTable& table) {
-    std::vector<PairHit> out;
-    for (uint32_t a = 0; a < dyn.size(); ++a) {
-        const DetectItem& A = dyn[a];
-        if (!A.ownerEnabled || !A.enabled) continue;
-        for (uint32_t b = a + 1; b < dyn.size(); ++b) {
-            const DetectItem& B = dyn[b];
-            if (!B.ownerEnabled || !B.enabled) continue;
-            if (A.collider == B.collider || A.owner == B.owner) continue;
-            if (A.ownerParent == B.owner || B.ownerParent == A.owner) continue;
-            if (A.space != B.space) continue;
-            PairHit h;
-            const int key = A.shape.type | B.shape.type;
-            if (!IsKnownShape(A.shape.type) || !IsKnownShape(B.shape.type) || !table.count(key)) continue;
-            if (!table.at(key)(A.shape, B.shape, h.geometry)) continue;
-            h.a = a;
-            h.b = b;
-            out.push_back(h);
-        }
-        for (uint32_t s = 0; s < stat.size(); ++s) {
-            const DetectItem& S = stat[s];
-            if (!S.ownerEnabled || S.space != A.space) continue;
-            PairHit h;
-            const int key = A.shape.type | S.shape.type;
-            if (!IsKnownShape(A.shape.type) || !IsKnownShape(S.shape.type) || !table.count(key)) continue;
-            if (!table.at(key)(A.shape, S.shape, h.geometry)) continue;
-            h.a = a;
-            h.b = s;
-            h.bStatic = true;
-            out.push_back(h);
-        }
-    }
-    return out;
-}
 
 bool SameBits(float x, float y) { return std::memcmp(&x, &y, sizeof x) == 0; }
 
@@ -151,7 +115,7 @@ TEST(BroadPhase, GivesExactlyTheExhaustiveContacts) {
         SceneMaker maker(seed);
         std::vector<DetectItem> dyn, stat;
         maker.Make(dyn, stat);
-        const std::vector<PairHit> expected = Exhaustive(dyn, stat, table);
+        const std::vector<PairHit> expected = KTZTest::ExhaustiveDetect(dyn, stat, table);
         std::vector<PairHit> actual;
         broad.Detect(dyn, stat, table, actual);
         ExpectIdentical(expected, actual, seed);
@@ -177,7 +141,7 @@ TEST(BroadPhase, MovingScenesFrameAfterFrame) {
             }
             std::vector<PairHit> actual;
             broad.Detect(dyn, stat, table, actual);
-            ExpectIdentical(Exhaustive(dyn, stat, table), actual, seed * 100 + frame);
+            ExpectIdentical(KTZTest::ExhaustiveDetect(dyn, stat, table), actual, seed * 100 + frame);
             if (HasFatalFailure()) return;
         }
     }
