@@ -10,9 +10,11 @@ namespace KTZ {
 void LogicSystem::Add(LogicComp* comp) {
     Remove(comp);
     components.push_back(comp);
+    registered_.insert(comp);
 }
 
 void LogicSystem::Remove(LogicComp* comp) {
+    if (!registered_.erase(comp)) return;
     auto it = std::find(components.begin(), components.end(), comp);
     if (it != components.end()) components.erase(it);
 }

@@ -2,6 +2,7 @@
 // Runs the script components once a frame, in registration order.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "Core/KTZBase.h"
@@ -22,7 +23,11 @@ public:
     // pass are updated in the same pass.
     void Update();
 
-    std::vector<LogicComp*> components;  // not owned
+    // Not owned, in update order. Change it through Add and Remove only.
+    std::vector<LogicComp*> components;
+
+private:
+    std::unordered_set<const LogicComp*> registered_;  // spares the search when a scene registers thousands
 };
 
 }  // namespace KTZ
