@@ -52,11 +52,10 @@ void Collider::Initialize() { rigidBody = owner ? owner->GetComp<RigidbodyComp>(
 
 void Collider::Shutdown() {
     RemoveFromSystem();
-    if (owner && owner->space) {
-        auto& roots = owner->space->rootTransforms;
-        auto it = std::find(roots.begin(), roots.end(), static_cast<TransformComp*>(this));
-        if (it != roots.end()) roots.erase(it);
-    }
+    // Out of the root transforms, should it have been entered there as a plain transform. The
+    // transform keeps track of the list it joined, so this costs nothing when it never did (a
+    // scan of the space's roots per collider would make unloading a large level quadratic).
+    TransformComp::RemoveFromSystem();
 }
 
 void Collider::Update() {
