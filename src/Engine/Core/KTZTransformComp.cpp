@@ -65,10 +65,12 @@ void TransformComp::OnCreate() {
         // Exact name: a Collider (a TransformComp too) on the parent is not a parent transform.
         if (auto* p = static_cast<TransformComp*>(owner->parent->GetComp(StaticTypeName()))) p->AddChildTransform(this);
     }
+    // Only "the" transform of an object is a parent transform; a derived component (a collider)
+    // collects no children, since they would not know to leave its list.
+    if (GetType() != TypeOf()) return;
     for (GameObject* child : owner->children) {
-        auto* t = static_cast<TransformComp*>(child->GetComp(StaticTypeName()));
-        if (t && std::find(childTransforms_.begin(), childTransforms_.end(), t) == childTransforms_.end())
-            childTransforms_.push_back(t);
+        // Linked both ways at once, so a child that never runs its own OnCreate still unlinks.
+        if (auto* t = static_cast<TransformComp*>(child->GetComp(StaticTypeName()))) AddChildTransform(t);
     }
 }
 
