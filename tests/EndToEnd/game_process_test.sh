@@ -33,14 +33,16 @@ wait_for_window() {  # prints the window id once a window captioned Brakenfall i
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'; }
 count_windows() { xdotool search --onlyvisible --name '^Brakenfall$' 2>/dev/null | wc -l; }
 
-# 1. Editor mode (no configuration): a 1920 x 1080 client area at (10, 10).
-mkdir -p "$work/elsewhere"
-(cd "$work/elsewhere" && exec "$game") > "$work/first.log" 2>&1 &
+# 1. Editor mode (a data root without configuration): a 1920 x 1080 client area at (10, 10).
+editor_root="$work/editor"
+mkdir -p "$editor_root/data/Scenes" "$editor_root/GameData" "$editor_root/EditorData"
+cp "$source_root/data/Scenes/"*.json "$editor_root/data/Scenes/"
+(cd "$editor_root" && exec "$game") > "$work/first.log" 2>&1 &
 first=$!
 id="$(wait_for_window)"
-check "window captioned Brakenfall opens when started from another folder" test -n "$id"
+check "window captioned Brakenfall opens" test -n "$id"
 if [ -n "$id" ]; then
-  check "editor window is 1920 x 1080 at (10, 10)" test "$(geometry "$id")" = "10 10 1920 1080"
+  check "editor window is 1920 x 1080 at (10, 10) (got $(geometry "$id"))" test "$(geometry "$id")" = "10 10 1920 1080"
 fi
 
 # 2. A second start exits at once with code 0 and opens no window.
@@ -68,22 +70,21 @@ else
   check "Alt+F4 ends the game with code 0 (got $code)" test "$code" -eq 0
 fi
 
-# 4. Player mode: a borderless window over the whole display.
-root="$work/player"
-mkdir -p "$root/data/Scenes" "$root/GameData" "$root/EditorData"
-cp "$source_root/data/Scenes/"*.json "$root/data/Scenes/"
-echo '{ "editorActive": false }' > "$root/GameData/engine.config"
-(cd "$root" && exec "$game") > "$work/player.log" 2>&1 &
+# 4. Player mode, started from a folder without data: the game finds the data root next to its
+# executable, whose configuration switches the editor off: a borderless window over the display.
+mkdir -p "$work/elsewhere"
+(cd "$work/elsewhere" && exec "$game") > "$work/player.log" 2>&1 &
 player=$!
 id="$(wait_for_window)"
-check "player window opens" test -n "$id"
-if [ -n "$id" ]; then
+check "player window opens when started from another folder" test -n "$id"
+if [ -n "$id" ] && grep -q '"editorActive": false' "$source_root/GameData/engine.config"; then
   screen="$(xwininfo -root | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print "0 0", w, h}')"
   sleep 0.5
   check "player window covers the display ($screen, got $(geometry "$id"))" test "$(geometry "$id")" = "$screen"
 fi
 kill "$player" 2>/dev/null
 wait "$player" 2>/dev/null
+check "player start reported nothing" test ! -s "$work/player.log"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- first.log"; cat "$work/first.log"; echo "--- player.log"; cat "$work/player.log"
