@@ -3,6 +3,7 @@
 #   tools/brakenfall.sh run    install what is missing, build, start the game
 #   tools/brakenfall.sh test   install what is missing, build, run every test (under Xvfb without a display)
 #   tools/brakenfall.sh build  install what is missing and build only
+#   tools/brakenfall.sh sanitize   the tests built with the address and undefined-behaviour sanitizers
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -62,5 +63,17 @@ case "$mode" in
     with_display ctest --output-on-failure --timeout 600 -j "$(nproc 2>/dev/null || echo 2)"
     ;;
   build) ;;
-  *) echo "usage: $0 [run|test|build]" >&2; exit 2 ;;
+  sanitize)
+    asan="${KTZ_BUILD_DIR:-$root/build}-sanitize"
+    cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKTZ_SANITIZE=ON -DKTZ_BUILD_BENCH=OFF
+    cmake --build "$asan" --parallel "$(nproc 2>/dev/null || echo 2)"
+    cd "$asan"
+    export KTZ_REPORT="${KTZ_REPORT:-ignore}" LIBGL_ALWAYS_SOFTWARE=1
+    export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    # The GL driver keeps allocations the leak checker cannot attribute (generated code), so the
+    # tests that open a GL context run with leak checking off; everything else runs with it on.
+    with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -E '^Render|^GameProcess'
+    ASAN_OPTIONS=detect_leaks=0 with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -R '^Render|^GameProcess'
+    ;;
+  *) echo "usage: $0 [run|test|build|sanitize]" >&2; exit 2 ;;
 esac
