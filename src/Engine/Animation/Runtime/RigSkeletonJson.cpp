@@ -144,6 +144,8 @@ private:
     void ReadHeader(const json& root);
     void ReadBones(const json& root);
     void ReadSlots(const json& root);
+    template <class ConstraintData>
+    void ReadConstraintCommon(const json& c, const char* kind, ConstraintData& d, std::string& where);
     void ReadIk(const json& root);
     void ReadTransform(const json& root);
     void ReadSkins(const json& root);
@@ -313,6 +315,23 @@ void Reader::ReadSlots(const json& root)
     }
 }
 
+// The fields every constraint starts with: name, order, skin flag and constrained bones. `where`
+// becomes the constraint's name for the messages that follow.
+template <class ConstraintData>
+void Reader::ReadConstraintCommon(const json& c, const char* kind, ConstraintData& d, std::string& where)
+{
+    d.name = ReqStr(c, "name", where);
+    where = kind + Quote(d.name);
+    d.order = Int(c, "order", 0, where);
+    d.skinRequired = Bool(c, "skin", false, where);
+    const json* bones = Field(c, "bones");
+    if (!bones || !bones->is_array()) Fail(where, "'bones' must be an array of bone names");
+    for (auto& b : *bones) {
+        if (!b.is_string()) Fail(where, "'bones' must be an array of bone names");
+        d.bones.push_back(&BoneByName(b.get<std::string>(), where + ": 'bones'"));
+    }
+}
+
 void Reader::ReadIk(const json& root)
 {
     const json* list = Field(root, "ik");
@@ -323,16 +342,7 @@ void Reader::ReadIk(const json& root)
         std::string where = "ik[" + std::to_string(i) + "]";
         Obj(c, where);
         auto d = std::make_unique<IkConstraintData>();
-        d->name = ReqStr(c, "name", where);
-        where = "IK constraint " + Quote(d->name);
-        d->order = Int(c, "order", 0, where);
-        d->skinRequired = Bool(c, "skin", false, where);
-        const json* bones = Field(c, "bones");
-        if (!bones || !bones->is_array()) Fail(where, "'bones' must be an array of bone names");
-        for (auto& b : *bones) {
-            if (!b.is_string()) Fail(where, "'bones' must be an array of bone names");
-            d->bones.push_back(&BoneByName(b.get<std::string>(), where + ": 'bones'"));
-        }
+        ReadConstraintCommon(c, "IK constraint ", *d, where);
         if (d->bones.empty() || d->bones.size() > 2) Fail(where, "must constrain 1 or 2 bones");
         if (d->bones.size() == 2 && d->bones[1]->parent != d->bones[0])
             Fail(where, "the second bone must be a child of the first");
@@ -357,16 +367,7 @@ void Reader::ReadTransform(const json& root)
         std::string where = "transform[" + std::to_string(i) + "]";
         Obj(c, where);
         auto d = std::make_unique<TransformConstraintData>();
-        d->name = ReqStr(c, "name", where);
-        where = "transform constraint " + Quote(d->name);
-        d->order = Int(c, "order", 0, where);
-        d->skinRequired = Bool(c, "skin", false, where);
-        const json* bones = Field(c, "bones");
-        if (!bones || !bones->is_array()) Fail(where, "'bones' must be an array of bone names");
-        for (auto& b : *bones) {
-            if (!b.is_string()) Fail(where, "'bones' must be an array of bone names");
-            d->bones.push_back(&BoneByName(b.get<std::string>(), where + ": 'bones'"));
-        }
+        ReadConstraintCommon(c, "transform constraint ", *d, where);
         d->target = &BoneByName(ReqStr(c, "target", where), where + ": 'target'");
         d->local = Bool(c, "local", false, where);
         d->relative = Bool(c, "relative", false, where);
