@@ -170,3 +170,46 @@ TEST(MainEngineLoop, TeardownDestroysEverySystem) {
     }
     EXPECT_TRUE(SystemTable().empty());
 }
+
+TEST(MainEngineFrames, InputSeenThroughWholeFrames) {
+    EngineHarness harness;
+    ASSERT_TRUE(harness.Start());
+    Input* input = GetSystem<Input>();
+
+    harness.KeyDown('D');
+    harness.platform.PushMessage(WM_MOUSEWHEEL, MakeWheelParam(120));
+    harness.Frames(1);
+    EXPECT_EQ(input->keys['D'], 2);
+    EXPECT_FLOAT_EQ(input->wheel, 1.0f);
+    harness.Frames(1);
+    EXPECT_EQ(input->keys['D'], 1);
+    EXPECT_FLOAT_EQ(input->wheel, 0.0f);
+    harness.KeyUp('D');
+    harness.Frames(1);
+    EXPECT_EQ(input->keys['D'], 0);
+}
+
+TEST(MainEngineFrames, PadUnpluggedMidGameIsFoundWithinTwoSeconds) {
+    EngineHarness harness;
+    XInputGamepad record;
+    record.sThumbLX = 32767;
+    harness.platform.SetPad(0, record);
+    ASSERT_TRUE(harness.Start());
+    Input* input = GetSystem<Input>();
+    harness.Frames(1);
+    ASSERT_TRUE(input->pads[0].connected);
+    EXPECT_NEAR(input->pads[0].leftStick.x, 1.0f, 1e-6);
+
+    harness.platform.UnplugPad(0);
+    harness.Frames(1);
+    EXPECT_FALSE(input->pads[0].connected);
+    harness.platform.SetPad(0, record);
+    int frames = 0;
+    while (!input->pads[0].connected && frames < 200) {
+        harness.Frames(1);
+        ++frames;
+    }
+    EXPECT_TRUE(input->pads[0].connected);
+    EXPECT_LE(frames, 121);  // two seconds of 1/60 s frames, and the scan's own frame
+    EXPECT_GT(frames, 1);    // an empty slot is not asked every frame
+}
