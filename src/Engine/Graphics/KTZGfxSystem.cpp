@@ -14,6 +14,7 @@
 #include "Graphics/KTZModel.h"
 #include "Graphics/KTZRenderTexture.h"
 #include "Graphics/KTZShader.h"
+#include "Graphics/KTZSpriteBatch.h"
 #include "Graphics/KTZTexture.h"
 #include "Graphics/KTZTextureAtlas.h"
 #include "Math/KTMathJson.h"
@@ -30,6 +31,7 @@ namespace KTZ {
 namespace {
 
 constexpr const char* kLineProgramPath = "data/Shaders/Line.shader";
+constexpr const char* kBatchProgramPath = "data/Shaders/TextureMapBatch.shader";
 
 void WindowSize(float& w, float& h) {
     Window* window = GetSystem<Window>();
@@ -55,6 +57,9 @@ void RemoveAll(std::list<T*>& list, T* item) {
 }  // namespace
 
 Graphics::~Graphics() {
+    delete spriteBatch;
+    spriteBatch = nullptr;
+    batchProgram = nullptr;
     delete lineModel;
     lineModel = nullptr;
     lineProgram = nullptr;
@@ -124,6 +129,11 @@ bool Graphics::Initialize() {
     if (!lineProgram && glReady)
         lineProgram = dynamic_cast<TResource<ShaderProgram>*>(
             GetSystem<ResourceManager>()->Load(kLineProgramPath, false, false));
+
+    if (!batchProgram && glReady)
+        batchProgram = dynamic_cast<TResource<ShaderProgram>*>(
+            GetSystem<ResourceManager>()->Load(kBatchProgramPath, false, false));
+    if (!spriteBatch && glReady) spriteBatch = new SpriteBatch(batchProgram);
 
     float w, h;
     WindowSize(w, h);
@@ -224,6 +234,8 @@ void Graphics::Render() {
     }
     GLState::Invalidate();  // others (the GUI) may have bound things since the last frame
 
+    if (spriteBatch) spriteBatch->ResetCounts();
+
     // 1. The whole window is cleared to transparent black.
     translucent.clear();
     const GLsizei fullW = GLsizei(std::fabs(w)), fullH = GLsizei(std::fabs(h));
@@ -243,6 +255,11 @@ void Graphics::Render() {
     for (Camera* camera : cameras)
         if (camera->enabled) CameraPass(*camera, w, h);
     Renderable::deferUnbind = false;
+
+    if (spriteBatch) {
+        batchDraws = spriteBatch->draws;
+        batchedSprites = spriteBatch->sprites;
+    }
 
     // 5.
     lineCount = 0;
@@ -308,25 +325,43 @@ void Graphics::CameraPass(Camera& camera, float w, float h) {
     const KTMtx44 viewProj = ViewProjection(camera);
     currentCamera = &camera;
 
+    if (spriteBatch) {
+        Texture* lightTexture = GetLightMapTexture();
+        spriteBatch->Begin(viewProj, lightTexture ? lightTexture->glName : 0, w, h);
+    }
+
     Space* space = camera.owner ? camera.owner->space : nullptr;
     auto& list = renderables[space];
     for (Renderable* r : list) {
         if (r->translucent) translucent.push_back(r);
-        else DrawRenderable(*r, space, viewProj, w, h);
+        else Submit(*r, space, viewProj, w, h);
     }
     // Drawn by index: a renderable removed during the pass leaves the list through RemoveRenderable.
-    for (size_t i = 0; i < translucent.size(); ++i) DrawRenderable(*translucent[i], space, viewProj, w, h);
+    for (size_t i = 0; i < translucent.size(); ++i) Submit(*translucent[i], space, viewProj, w, h);
+    if (spriteBatch) spriteBatch->Flush();
 
     DrawDebugLines(viewProj);
     KTZ_CHECK_GL();
 }
 
-void Graphics::DrawRenderable(Renderable& r, Space* space, const KTMtx44& viewProj, float w, float h) {
+void Graphics::Submit(Renderable& r, Space* space, const KTMtx44& viewProj, float w, float h) {
     const bool drawable = (r.enabled && !IsDefaultTexture(r.texture)) ||
                           (r.owner && r.owner->GetComp("SkeletonAnimComp")) || (r.atlas && r.atlas->Get());
     if (!drawable) return;
     if (!r.shader || !r.shader->Get()) return;
 
+    if (batching && spriteBatch && spriteBatch->Ready() && SpriteBatch::IsPlainSprite(r)) {
+        if (r.hide) return;  // a hidden sprite draws nothing and keeps its depth
+        const bool lit = lightingEnabled && space && space->lightingEnabled && r.lightingEnabled;
+        spriteBatch->Add(r, lit);
+        return;
+    }
+    // Whatever is batched so far goes first: the frame keeps its drawing order.
+    if (spriteBatch) spriteBatch->Flush();
+    DrawRenderable(r, space, viewProj, w, h);
+}
+
+void Graphics::DrawRenderable(Renderable& r, Space* space, const KTMtx44& viewProj, float w, float h) {
     ShaderProgram* program = r.shader->Get();
     program->Use();
     program->SetUniform("mtxViewProj", viewProj);

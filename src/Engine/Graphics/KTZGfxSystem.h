@@ -24,6 +24,7 @@ class Renderable;
 class RenderTexture;
 class ShaderProgram;
 class Space;
+class SpriteBatch;
 class Texture;
 
 class Graphics : public IBase {
@@ -88,6 +89,15 @@ public:
     KTVec2 previousSize;
     bool previousSizeKnown = false;
 
+    // Consecutive plain sprites with the same texture are drawn with one call (KTZSpriteBatch);
+    // off, every renderable gets a draw call of its own. The picture is the same either way.
+    bool batching = true;
+    SpriteBatch* spriteBatch = nullptr;
+    TResource<ShaderProgram>* batchProgram = nullptr;
+    // Last frame: draw calls of the sprite batch and the sprites they drew.
+    unsigned batchDraws = 0;
+    unsigned batchedSprites = 0;
+
     bool glReady = false;  // a context is current and the GL functions are loaded
     bool vsyncOn = false;
 
@@ -95,6 +105,8 @@ private:
     void ReadConfiguration();
     void LightPass(float w, float h);
     void CameraPass(Camera& camera, float w, float h);
+    // Applies the draw rule to one renderable: into the sprite batch, or drawn alone.
+    void Submit(Renderable& renderable, Space* space, const KTMtx44& viewProj, float w, float h);
     void DrawRenderable(Renderable& renderable, Space* space, const KTMtx44& viewProj, float w, float h);
     void DrawDebugLines(const KTMtx44& viewProj);
     static Space* SpaceOf(const Renderable& renderable);

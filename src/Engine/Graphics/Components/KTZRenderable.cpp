@@ -129,19 +129,9 @@ bool Renderable::Bind(bool on) {
     if (m->vertexArray) GLState::BindVertexArray(m->vertexArray);
     program->Use();
 
-    // Automatic depth: lower on screen is nearer the camera.
     if (transform) {
-        Transform& world = transform->world;
-        if (!fixedZ) {
-            Camera* camera = GetSystem<Graphics>()->GetCurrentCamera();
-            const float cameraZ = camera && camera->transform ? camera->transform->world.position.z : 0.0f;
-            const float z0 = cameraZ - 0.1f;
-            const float t = (world.position.y + 10000.0f) / 20000.0f;
-            world.position.z = z0 + ((z0 - 100.0f) - z0) * t;
-        } else if (zInFrontOfParent && transform->ParentTransform()) {
-            world.position.z = transform->ParentTransform()->world.position.z + 0.1f;
-        }
-        program->SetUniform("mtxModel", world.GetMatrix44());
+        ApplyAutomaticDepth();
+        program->SetUniform("mtxModel", transform->world.GetMatrix44());
     }
     program->SetUniform("uModColor", modulationColor);
     program->SetUniform("mtxTexTransform", KTMtx33::Identity());
@@ -177,6 +167,21 @@ bool Renderable::Bind(bool on) {
     }
     bound_ = true;
     return true;
+}
+
+void Renderable::ApplyAutomaticDepth() {
+    if (!transform) return;
+    // Lower on screen is nearer the camera.
+    Transform& world = transform->world;
+    if (!fixedZ) {
+        Camera* camera = GetSystem<Graphics>()->GetCurrentCamera();
+        const float cameraZ = camera && camera->transform ? camera->transform->world.position.z : 0.0f;
+        const float z0 = cameraZ - 0.1f;
+        const float t = (world.position.y + 10000.0f) / 20000.0f;
+        world.position.z = z0 + ((z0 - 100.0f) - z0) * t;
+    } else if (zInFrontOfParent && transform->ParentTransform()) {
+        world.position.z = transform->ParentTransform()->world.position.z + 0.1f;
+    }
 }
 
 void Renderable::DrawModel() {

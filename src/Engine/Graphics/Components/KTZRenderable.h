@@ -44,6 +44,8 @@ public:
     // automatic depth); false when something it needs is missing, and then nothing is drawn.
     virtual bool Bind(bool on);
     virtual void DrawModel();
+    // Writes the automatic depth into the world transform (Bind does it; the sprite batch too).
+    void ApplyAutomaticDepth();
     virtual void SendPreDraw();
     virtual void AfterDraw() {}
 

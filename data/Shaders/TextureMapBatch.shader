@@ -1,0 +1,4 @@
+{
+    "VertexShader": "data/Shaders/TextureMapBatch.vert",
+    "PixelShader": "data/Shaders/TextureMapBatch.frag"
+}
