@@ -4,7 +4,9 @@
 // synchronisation off. Run from the repository root (the engine's shaders and quads are read from
 // data/), under Xvfb with LP_NUM_THREADS=2 for the comparison figures:
 //   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" <build>/ktz_bench --benchmark_filter=Sprites
-// Each case reports the median frames per second over its timed frames, after a warm-up.
+// Each case reports the median frames per second over its timed frames, after a warm-up, and the
+// draw calls the sprite batch made in the last frame. BM_OneDrawPerSprite is the same scene with
+// batching switched off (every sprite its own draw call), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -61,7 +63,7 @@ KTZ::TResource<KTZ::Texture>* SpriteTexture() {
     return resource;
 }
 
-void BM_Sprites(benchmark::State& state) {
+void RunSprites(benchmark::State& state, bool batching) {
     const int count = int(state.range(0));
     KTZ::DestroyAllSystems();
     if (!KTZ::DirectoryExists("data/Shaders")) {
@@ -94,6 +96,7 @@ void BM_Sprites(benchmark::State& state) {
         return;
     }
     graphics->SetVSync(false);
+    graphics->batching = batching;
     resources->LoadFolder("data/Models", false);
     resources->LoadFolder("data/Shaders", false);
     resources->LoadFolder("data/Images", true);
@@ -156,13 +159,21 @@ void BM_Sprites(benchmark::State& state) {
     const double median = frameSeconds.empty() ? 0.0 : frameSeconds[frameSeconds.size() / 2];
     state.counters["median_fps"] = median > 0 ? 1.0 / median : 0.0;
     state.counters["sprites"] = count;
+    state.counters["batch_draws"] = graphics->batchDraws;
 
     scene->ShutdownAll();
     KTZ::DestroyAllSystems();
 }
 
+void BM_Sprites(benchmark::State& state) { RunSprites(state, true); }
+void BM_OneDrawPerSprite(benchmark::State& state) { RunSprites(state, false); }
+
 BENCHMARK(BM_Sprites)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites)->Arg(50000)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_OneDrawPerSprite)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDrawPerSprite)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneDrawPerSprite)->Arg(50000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace

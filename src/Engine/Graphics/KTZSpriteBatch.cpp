@@ -108,7 +108,7 @@ bool SpriteBatch::TakePattern(const Model& model) {
 void SpriteBatch::Add(Renderable& r, bool lit) {
     const Model* m = r.model->Get();
     const Texture* tex = r.texture->Get();
-    if (count_ && (m != model_ || tex->glName != texture_ || count_ == kMaxSprites)) Flush();
+    if (count_ && (m != model_ || tex->glName != texture_ || count_ >= maxSprites)) Flush();
     if (!count_) {
         if (!TakePattern(*m)) return;
         model_ = m;

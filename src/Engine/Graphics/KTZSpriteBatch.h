@@ -29,6 +29,7 @@ class SpriteBatch {
 public:
     // Sprites per draw call at most (bounds the streamed buffer).
     static constexpr size_t kMaxSprites = 16384;
+    size_t maxSprites = kMaxSprites;
 
     struct Vertex {
         float position[2];

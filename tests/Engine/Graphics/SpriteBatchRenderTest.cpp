@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "Core/KTZScene.h"
@@ -13,6 +14,7 @@
 #include "Graphics/KTZGL.h"
 #include "Graphics/KTZModel.h"
 #include "Graphics/KTZShader.h"
+#include "Graphics/KTZSpriteBatch.h"
 #include "Graphics/KTZTexture.h"
 #include "Resources/KTZResourceManager.h"
 
@@ -168,36 +170,44 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
     const int singleTints = tint.calls;
     EXPECT_EQ(gfx->batchDraws, 0u);
 
-    for (KTZ::Renderable* r : all)  // the automatic depth must be written again
-        if (!r->fixedZ) r->transform->world.position.z = 0.0f;
-    tint.calls = 0;
-    gfx->batching = true;
-    RenderFrame();
-    const std::vector<uint8_t> batched = ReadFrame();
+    ASSERT_NE(gfx->spriteBatch, nullptr);
+    // Long runs in one call each, and runs cut short by the call size limit.
+    for (size_t limit : {KTZ::SpriteBatch::kMaxSprites, size_t(5)}) {
+        SCOPED_TRACE("at most " + std::to_string(limit) + " sprites a call");
+        gfx->spriteBatch->maxSprites = limit;
+        for (KTZ::Renderable* r : all)  // the automatic depth must be written again
+            if (!r->fixedZ) r->transform->world.position.z = 0.0f;
+        tint.calls = 0;
+        gfx->batching = true;
+        RenderFrame();
+        const std::vector<uint8_t> batched = ReadFrame();
 
-    // The sprite with the handler is in the space two cameras show.
-    EXPECT_EQ(singleTints, tint.calls);
-    EXPECT_EQ(tint.calls, 2);
-    EXPECT_EQ(Depths(), singleDepths);
-    // Most sprites went through the batch, in far fewer calls than sprites.
-    EXPECT_GT(gfx->batchedSprites, 600u);
-    EXPECT_LT(gfx->batchDraws * 4, gfx->batchedSprites);
+        // The sprite with the handler is in the space two cameras show.
+        EXPECT_EQ(singleTints, tint.calls);
+        EXPECT_EQ(tint.calls, 2);
+        EXPECT_EQ(Depths(), singleDepths);
+        // Most sprites went through the batch, in far fewer calls than sprites.
+        EXPECT_GT(gfx->batchedSprites, 600u);
+        if (limit == KTZ::SpriteBatch::kMaxSprites) EXPECT_LT(gfx->batchDraws * 4, gfx->batchedSprites);
+        else EXPECT_GE(gfx->batchDraws * limit, gfx->batchedSprites);
 
-    ASSERT_EQ(single.size(), batched.size());
-    int differing = 0, covered = 0;
-    for (size_t i = 0; i < single.size(); i += 4) {
-        bool same = true;
-        for (size_t c = 0; c < 4; ++c) same = same && single[i + c] == batched[i + c];
-        if (!same && differing++ < 10)
-            ADD_FAILURE() << "pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth << "): alone ("
-                          << int(single[i]) << ", " << int(single[i + 1]) << ", " << int(single[i + 2]) << ", "
-                          << int(single[i + 3]) << "), batched (" << int(batched[i]) << ", " << int(batched[i + 1])
-                          << ", " << int(batched[i + 2]) << ", " << int(batched[i + 3]) << ")";
-        covered += single[i + 3] != 0;
+        ASSERT_EQ(single.size(), batched.size());
+        int differing = 0, covered = 0;
+        for (size_t i = 0; i < single.size(); i += 4) {
+            bool same = true;
+            for (size_t c = 0; c < 4; ++c) same = same && single[i + c] == batched[i + c];
+            if (!same && differing++ < 10)
+                ADD_FAILURE() << "pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth << "): alone ("
+                              << int(single[i]) << ", " << int(single[i + 1]) << ", " << int(single[i + 2]) << ", "
+                              << int(single[i + 3]) << "), batched (" << int(batched[i]) << ", "
+                              << int(batched[i + 1]) << ", " << int(batched[i + 2]) << ", " << int(batched[i + 3])
+                              << ")";
+            covered += single[i + 3] != 0;
+        }
+        EXPECT_EQ(differing, 0);
+        // The scene really covers the window (not two empty frames compared).
+        EXPECT_GT(covered, kWidth * kHeight / 2);
     }
-    EXPECT_EQ(differing, 0);
-    // The scene really covers the window (not two empty frames compared).
-    EXPECT_GT(covered, kWidth * kHeight / 2);
 }
 
 }  // namespace
