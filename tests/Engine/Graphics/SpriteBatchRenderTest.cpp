@@ -210,5 +210,21 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
     }
 }
 
+// The demo scene from its file (tiled ground, crates, a lamp lighting them).
+TEST_F(RenderSpriteBatch, DemoSceneLooksTheSameBatchedOrNot) {
+    Gfx()->lightingEnabled = 1;
+    Gfx()->ambientColor = KTVec4(0.3f, 0.3f, 0.3f, 1);
+    std::string error;
+    ASSERT_TRUE(KTZ::GetSystem<KTZ::Scene>()->LoadFile("data/Scenes/Demo.json", true, error)) << error;
+    UpdateTransforms();
+    Gfx()->batching = false;
+    RenderFrame();
+    const std::vector<uint8_t> single = ReadFrame();
+    Gfx()->batching = true;
+    RenderFrame();
+    EXPECT_GT(Gfx()->batchedSprites, 0u);
+    EXPECT_TRUE(ReadFrame() == single);
+}
+
 }  // namespace
 }  // namespace KTZTest
