@@ -37,6 +37,8 @@ struct CurveCase {
     float rotation;  // expected
 };
 
+inline void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
+
 class RotateCurves : public ::testing::TestWithParam<CurveCase> {};
 
 // Keys 0 -> 100 degrees over 1 s. The ease curve's sample at s = 0.2 lies at t 0.176, value 10.4,

@@ -129,6 +129,8 @@ struct BadAtlas {
     const char* expected;
 };
 
+inline void PrintTo(const BadAtlas& c, std::ostream* os) { *os << c.expected; }
+
 class AtlasRefuses : public ::testing::TestWithParam<BadAtlas> {};
 
 TEST_P(AtlasRefuses, WithAMessageNamingTheFile)

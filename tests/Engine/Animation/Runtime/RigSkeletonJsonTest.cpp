@@ -15,6 +15,8 @@ struct VersionCase {
     bool accepted;
 };
 
+inline void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.version; }
+
 class SkeletonJsonVersion : public ::testing::TestWithParam<VersionCase> {};
 
 TEST_P(SkeletonJsonVersion, OnlyMajorMinor41IsRead)
@@ -47,6 +49,8 @@ struct BrokenCase {
     const char* body;      // sections inside a 4.1 document
     const char* expected;  // part of the message
 };
+
+inline void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class SkeletonJsonRefuses : public ::testing::TestWithParam<BrokenCase> {};
 

@@ -16,6 +16,8 @@ struct InheritCase {
     float a, b, c, d;  // expected child world matrix
 };
 
+inline void PrintTo(const InheritCase& c, std::ostream* os) { *os << c.name; }
+
 class BoneWorldTransform : public ::testing::TestWithParam<InheritCase> {};
 
 // Expected matrices are worked out by hand from the per-mode rules.
