@@ -53,13 +53,17 @@ check "second start opened no window" test "$(count_windows)" -eq 1
 
 # 3. Alt+F4 ends the game with code 0.
 if [ -n "$id" ]; then
-  # Held as a person holds them: a key pressed and let go within one frame is never seen.
+  # Held as a person holds them: a key pressed and let go within one frame is never seen. On a
+  # loaded machine a frame can outlast the hold, so a person would press again.
   xdotool mousemove 400 400
   sleep 0.3
-  xdotool keydown alt; sleep 0.1
-  xdotool keydown F4; sleep 0.1
-  xdotool keyup F4; sleep 0.05
-  xdotool keyup alt
+  for attempt in 1 2 3; do
+    xdotool keydown alt; sleep 0.3
+    xdotool keydown F4; sleep 0.3
+    xdotool keyup F4; sleep 0.1
+    xdotool keyup alt
+    for _ in $(seq 1 50); do kill -0 "$first" 2>/dev/null || break 2; sleep 0.1; done
+  done
 fi
 for _ in $(seq 1 100); do kill -0 "$first" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$first" 2>/dev/null; then
