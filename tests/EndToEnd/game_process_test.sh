@@ -22,16 +22,22 @@ export XDG_RUNTIME_DIR="$work/run"   # a lock of our own, apart from any game th
 mkdir -p "$XDG_RUNTIME_DIR"
 export KTZ_REPORT=ignore
 
+# The id of a mapped window captioned Brakenfall, from one query of the whole tree (a search that
+# walks windows one by one can trip over windows other programs close meanwhile).
+find_window() { xwininfo -root -tree 2>/dev/null | awk '/"Brakenfall"/ {print $1}' | while read -r w; do
+  xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"; done | head -n 1; }
 wait_for_window() {  # prints the window id once a window captioned Brakenfall is mapped
   for _ in $(seq 1 600); do
-    id="$(xdotool search --onlyvisible --name '^Brakenfall$' 2>/dev/null | head -n 1)"
+    id="$(find_window)"
     if [ -n "$id" ]; then echo "$id"; return 0; fi
     sleep 0.1
   done
+  { echo "--- no mapped Brakenfall window; the window tree:"; xwininfo -root -tree; } >&2
   return 1
 }
 geometry() { xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'; }
-count_windows() { xdotool search --onlyvisible --name '^Brakenfall$' 2>/dev/null | wc -l; }
+count_windows() { xwininfo -root -tree 2>/dev/null | awk '/"Brakenfall"/ {print $1}' | while read -r w; do
+  xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"; done | wc -l; }
 
 # 1. Editor mode (a data root without configuration): a 1920 x 1080 client area at (10, 10).
 editor_root="$work/editor"

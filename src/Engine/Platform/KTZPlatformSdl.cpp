@@ -72,6 +72,7 @@ public:
             if (window_) break;
         }
         if (!window_) return false;
+        popup_ = (style & WS_POPUP) != 0;
         SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
         return true;
     }
@@ -80,8 +81,11 @@ public:
     void SetWindowRect(int x, int y, int width, int height, uint32_t style) override {
         if (!window_) return;
         bool popup = (style & WS_POPUP) != 0;
-        SDL_SetWindowBordered(window_, popup ? SDL_FALSE : SDL_TRUE);
-        SDL_SetWindowResizable(window_, popup ? SDL_FALSE : SDL_TRUE);
+        if (popup != popup_) {  // touch the decoration only when the mode really changes
+            SDL_SetWindowBordered(window_, popup ? SDL_FALSE : SDL_TRUE);
+            SDL_SetWindowResizable(window_, popup ? SDL_FALSE : SDL_TRUE);
+            popup_ = popup;
+        }
         SDL_SetWindowSize(window_, width, height);
         SDL_SetWindowPosition(window_, x, y);
     }
@@ -283,6 +287,7 @@ private:
     std::vector<std::string> drop_;
     bool videoReady_ = false;
     bool padsReady_ = false;
+    bool popup_ = false;
     bool quitPending_ = false;
     bool closed_ = false;
     int quitCode_ = 0;
