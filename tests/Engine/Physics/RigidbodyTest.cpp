@@ -39,9 +39,9 @@ TEST_F(RigidbodyTest, LoadedBodiesAreSteppedTwiceAFrame) {
 
 TEST_F(RigidbodyTest, DragScalesTheSpeedEachStep) {
     Space* s = NewSpace();
-    BodySpec spec;
-    spec.drag = 0.9f;
-    RigidbodyComp* body = Body(Add(s, "Sliding", {0, 0}, {}, &spec));
+    BodySpec settings;
+    settings.drag = 0.9f;
+    RigidbodyComp* body = Body(Add(s, "Sliding", {0, 0}, {}, &settings));
     physics()->Remove(body);
     physics()->Add(body);
     body->velocity = KTVec3(6, -3, 0);
