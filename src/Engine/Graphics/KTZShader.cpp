@@ -7,6 +7,19 @@
 
 namespace KTZ {
 
+namespace {
+// The compile or link log of a shader or program; empty when there is none.
+template <class GetIv, class GetLog>
+std::string InfoLog(GLuint object, GetIv getIv, GetLog getLog) {
+    GLint length = 0;
+    getIv(object, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0) return std::string();
+    std::vector<char> log(size_t(length), '\0');
+    getLog(object, length, nullptr, log.data());
+    return std::string(log.data());
+}
+}  // namespace
+
 // Shader ------------------------------------------------------------------------------------------
 
 Shader::~Shader() {
@@ -37,13 +50,10 @@ bool Shader::Compile(const std::string& filePath) {
     GLint status = GL_FALSE;
     glGetShaderiv(glName, GL_COMPILE_STATUS, &status);
     if (status != GL_TRUE) {
-        GLint length = 0;
-        glGetShaderiv(glName, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(size_t(length > 0 ? length : 1), '\0');
-        if (length > 0) glGetShaderInfoLog(glName, length, nullptr, log.data());
+        std::string log = InfoLog(glName, glGetShaderiv, glGetShaderInfoLog);
         std::string caption = "Shader Compilation Error: " + path;
         if (caption.size() > 99) caption.resize(99);
-        if (log[0] != '\0') ShowMessage(caption, log.data());
+        if (!log.empty()) ShowMessage(caption, log);
         KTZ_CHECK_GL();
         return false;
     }
@@ -72,11 +82,8 @@ bool ShaderProgram::Link() {
     GLint status = GL_FALSE;
     glGetProgramiv(glName, GL_LINK_STATUS, &status);
     if (status != GL_TRUE) {
-        GLint length = 0;
-        glGetProgramiv(glName, GL_INFO_LOG_LENGTH, &length);
-        std::vector<char> log(size_t(length > 0 ? length : 1), '\0');
-        if (length > 0) glGetProgramInfoLog(glName, length, nullptr, log.data());
-        if (log[0] != '\0') ShowMessage("Shader Linking Error", log.data());
+        std::string log = InfoLog(glName, glGetProgramiv, glGetProgramInfoLog);
+        if (!log.empty()) ShowMessage("Shader Linking Error", log);
     } else {
         linked = true;
     }

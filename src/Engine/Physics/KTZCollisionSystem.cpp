@@ -34,6 +34,19 @@ void FillItems(const std::vector<Collider*>& list, std::vector<DetectItem>& item
     }
 }
 
+// Each owner of a touching pair hears of the other, A first.
+template <class CollisionEvent>
+void SendToBothOwners(const Contact& contact, GameObject* ownerA, GameObject* ownerB) {
+    CollisionEvent toA;
+    toA.otherObject = ownerB;
+    toA.contact = contact;
+    if (ownerA) ownerA->SendEvent(toA);
+    CollisionEvent toB;
+    toB.otherObject = ownerA;
+    toB.contact = contact;
+    if (ownerB) ownerB->SendEvent(toB);
+}
+
 }  // namespace
 
 size_t CollisionSystem::PairHash::operator()(const PairKey& k) const {
@@ -151,23 +164,9 @@ void CollisionSystem::SendCollisionEvents() {
         const bool stay = it != previousPairs_.end() && it->second > 0;
         if (stay) {
             --it->second;
-            CollisionStayEvent toA;
-            toA.otherObject = ownerB;
-            toA.contact = contact;
-            if (ownerA) ownerA->SendEvent(toA);
-            CollisionStayEvent toB;
-            toB.otherObject = ownerA;
-            toB.contact = contact;
-            if (ownerB) ownerB->SendEvent(toB);
+            SendToBothOwners<CollisionStayEvent>(contact, ownerA, ownerB);
         } else {
-            CollisionEnterEvent toA;
-            toA.otherObject = ownerB;
-            toA.contact = contact;
-            if (ownerA) ownerA->SendEvent(toA);
-            CollisionEnterEvent toB;
-            toB.otherObject = ownerA;
-            toB.contact = contact;
-            if (ownerB) ownerB->SendEvent(toB);
+            SendToBothOwners<CollisionEnterEvent>(contact, ownerA, ownerB);
         }
     }
     // The matched contacts leave the previous list (the first ones of each pair, in list order);

@@ -221,10 +221,19 @@ void Slot::SetToSetupPose()
 
 // ---------------------------------------------------------------------------------- Constraints
 
-IkConstraint::IkConstraint(const IkConstraintData& data, Skeleton& skeleton) : data_(data)
+namespace {
+// The skeleton's bones for a constraint's bone data, in the data's order.
+std::vector<Bone*> BonesFor(const std::vector<const BoneData*>& data, Skeleton& skeleton)
 {
-    for (const BoneData* b : data.bones) bones.push_back(skeleton.GetBones()[b->index].get());
-    target = skeleton.GetBones()[data.target->index].get();
+    std::vector<Bone*> out;
+    for (const BoneData* b : data) out.push_back(skeleton.GetBones()[b->index].get());
+    return out;
+}
+}  // namespace
+
+IkConstraint::IkConstraint(const IkConstraintData& data, Skeleton& skeleton)
+    : bones(BonesFor(data.bones, skeleton)), target(skeleton.GetBones()[data.target->index].get()), data_(data)
+{
     SetToSetupPose();
 }
 
@@ -297,10 +306,9 @@ void IkConstraint::Update()
                                    child.ashearY);
 }
 
-TransformConstraint::TransformConstraint(const TransformConstraintData& data, Skeleton& skeleton) : data_(data)
+TransformConstraint::TransformConstraint(const TransformConstraintData& data, Skeleton& skeleton)
+    : bones(BonesFor(data.bones, skeleton)), target(skeleton.GetBones()[data.target->index].get()), data_(data)
 {
-    for (const BoneData* b : data.bones) bones.push_back(skeleton.GetBones()[b->index].get());
-    target = skeleton.GetBones()[data.target->index].get();
     SetToSetupPose();
 }
 
