@@ -25,7 +25,7 @@ constexpr float kWorld = 4000.0f;
 
 struct Mover {
     TransformComp* transform;
-    KTVec2 velocity;  // world units per frame
+    KTVec2 velocity; // world units per frame
 };
 
 // A scene of `dynamicCount` solid circles of radius 8 with bodies, scattered over the world and
@@ -38,7 +38,8 @@ public:
         GetSystem<CollisionSystem>()->InstallCollisionTests();
         space_ = GetSystem<Scene>()->AddSpace("Main");
         std::uniform_real_distribution<float> pos(0.0f, kWorld), speed(-2.0f, 2.0f), size(16.0f, 48.0f);
-        for (int i = 0; i < staticCount; ++i) Make(KTVec2(pos(rng_), pos(rng_)), AxisBox, KTVec2(size(rng_), size(rng_)), true);
+        for (int i = 0; i < staticCount; ++i)
+            Make(KTVec2(pos(rng_), pos(rng_)), AxisBox, KTVec2(size(rng_), size(rng_)), true);
         for (int i = 0; i < dynamicCount; ++i) {
             TransformComp* t = Make(KTVec2(pos(rng_), pos(rng_)), Circle, KTVec2(8, 8), false);
             movers_.push_back({t, KTVec2(speed(rng_), speed(rng_))});
@@ -67,7 +68,8 @@ public:
         items.resize(list.size());
         for (size_t i = 0; i < list.size(); ++i) {
             const Collider* c = list[i];
-            items[i] = DetectItem{c, c->owner, c->owner->parent, c->owner->space, c->owner->enabled, c->enabled, c->GetShape()};
+            items[i] = DetectItem{c,          c->owner,     c->owner->parent, c->owner->space, c->owner->enabled,
+                                  c->enabled, c->GetShape()};
         }
     }
 
@@ -112,7 +114,7 @@ void BM_CollisionStep(benchmark::State& state, int dynamicCount, int staticCount
 void BM_ExhaustiveDetect(benchmark::State& state, int dynamicCount, int staticCount) {
     CollisionScene scene(dynamicCount, staticCount);
     CollisionSystem* collision = GetSystem<CollisionSystem>();
-    collision->Update();  // world transforms of the colliders
+    collision->Update(); // world transforms of the colliders
     std::vector<DetectItem> dyn, stat;
     CollisionScene::Items(collision->dynamicColliders, dyn);
     CollisionScene::Items(collision->staticColliders, stat);
@@ -143,7 +145,7 @@ void BM_BroadPhaseDetect(benchmark::State& state, int dynamicCount, int staticCo
     state.counters["contacts/step"] = static_cast<double>(hits.size());
 }
 
-}  // namespace
+} // namespace
 
 BENCHMARK_CAPTURE(BM_CollisionStep, circles_1000, 1000, 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CollisionStep, circles_5000, 5000, 0)->Unit(benchmark::kMillisecond);

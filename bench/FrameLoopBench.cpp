@@ -44,4 +44,4 @@ void BM_IdleFrameLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_IdleFrameLoop)->Iterations(600)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -19,14 +19,14 @@ json FlatSceneDocument(int count) {
     json children = json::array();
     for (int i = 0; i < count; ++i) {
         json local = {{"position", {double(i), double(i % 100), 0.0}}, {"scale", {1.0, 1.0}}, {"rotationZ", 0.0}};
-        children.push_back({{"name", "Object " + std::to_string(i)},
-                            {"uid", i},
-                            {"tag", 0},
-                            {"components", json::array({{{"_type", "TransformComp"}, {"local", local}},
-                                                        {{"_type", "LogicComp"}}})},
-                            {"children", nullptr}});
+        children.push_back(
+            {{"name", "Object " + std::to_string(i)},
+             {"uid", i},
+             {"tag", 0},
+             {"components", json::array({{{"_type", "TransformComp"}, {"local", local}}, {{"_type", "LogicComp"}}})},
+             {"children", nullptr}});
     }
-    json space = {{"name", "Main"}, {"uid", 0}, {"tag", 0}, {"components", nullptr}, {"children", children},
+    json space = {{"name", "Main"},         {"uid", 0}, {"tag", 0}, {"components", nullptr}, {"children", children},
                   {"lightingEnabled", true}};
     return {{"name", "Bench"}, {"spaces", json::array({space})}};
 }
@@ -155,4 +155,4 @@ void BM_SendEvent8Handlers(benchmark::State& state) {
 }
 BENCHMARK(BM_SendEvent8Handlers);
 
-}  // namespace
+} // namespace

@@ -12,8 +12,7 @@
 namespace {
 
 struct SampleRigData {
-    SampleRigData()
-    {
+    SampleRigData() {
         atlas = rig::Atlas::FromText(rigtest::SampleRigAtlas(), "", nullptr, "sample.atlas");
         rig::SkeletonJson reader(atlas.get());
         data = reader.ReadSkeletonData(rigtest::SampleRigJson(), "sample.json");
@@ -26,8 +25,7 @@ struct SampleRigData {
 };
 
 struct Instance {
-    explicit Instance(const SampleRigData& d) : skeleton(*d.data), state(d.stateData.get())
-    {
+    explicit Instance(const SampleRigData& d) : skeleton(*d.data), state(d.stateData.get()) {
         state.SetAnimation(0, "run", true);
     }
     rig::Skeleton skeleton;
@@ -35,8 +33,7 @@ struct Instance {
 };
 
 // Returns the number of vertices written so the work cannot be optimised away.
-size_t Frame(Instance& in, std::vector<float>& scratch, float dt)
-{
+size_t Frame(Instance& in, std::vector<float>& scratch, float dt) {
     in.state.Update(dt);
     in.state.Apply(in.skeleton);
     in.skeleton.UpdateWorldTransform();
@@ -58,14 +55,12 @@ size_t Frame(Instance& in, std::vector<float>& scratch, float dt)
     return written;
 }
 
-const SampleRigData& Data()
-{
+const SampleRigData& Data() {
     static SampleRigData data;
     return data;
 }
 
-void BM_RigPoseOneSkeleton(benchmark::State& st)
-{
+void BM_RigPoseOneSkeleton(benchmark::State& st) {
     Instance in(Data());
     std::vector<float> scratch(100 * 8);
     for (auto _ : st) benchmark::DoNotOptimize(Frame(in, scratch, 1 / 60.0f));
@@ -73,12 +68,11 @@ void BM_RigPoseOneSkeleton(benchmark::State& st)
 }
 BENCHMARK(BM_RigPoseOneSkeleton)->Unit(benchmark::kMicrosecond);
 
-void BM_RigPose200Skeletons(benchmark::State& st)
-{
+void BM_RigPose200Skeletons(benchmark::State& st) {
     std::vector<std::unique_ptr<Instance>> all;
     for (int i = 0; i < 200; ++i) {
         all.push_back(std::make_unique<Instance>(Data()));
-        all.back()->state.GetCurrent(0)->trackTime = i * 0.013f;  // out of phase
+        all.back()->state.GetCurrent(0)->trackTime = i * 0.013f; // out of phase
     }
     std::vector<float> scratch(100 * 8);
     for (auto _ : st) {
@@ -90,8 +84,7 @@ void BM_RigPose200Skeletons(benchmark::State& st)
 }
 BENCHMARK(BM_RigPose200Skeletons)->Unit(benchmark::kMillisecond);
 
-void BM_RigLoadSampleSkeleton(benchmark::State& st)
-{
+void BM_RigLoadSampleSkeleton(benchmark::State& st) {
     const std::string json = rigtest::SampleRigJson();
     for (auto _ : st) {
         rig::SkeletonJson reader(Data().atlas.get());

@@ -176,4 +176,4 @@ BENCHMARK(BM_OneDrawPerSprite)->Arg(1000)->Iterations(300)->Unit(benchmark::kMil
 BENCHMARK(BM_OneDrawPerSprite)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OneDrawPerSprite)->Arg(50000)->Iterations(30)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

@@ -11,9 +11,7 @@ void RegisterGameTypes(KTZ::Factory& factory) {
     factory.Register<SceneHandler>();
 
     // The game's entries of the scene's button table.
-    KTZ::SetGameButtonActions([](std::vector<KTZ::ButtonAction>& actions) {
-        actions[1] = &SceneHandlerButtonAction;
-    });
+    KTZ::SetGameButtonActions([](std::vector<KTZ::ButtonAction>& actions) { actions[1] = &SceneHandlerButtonAction; });
 }
 
-}  // namespace Game
+} // namespace Game

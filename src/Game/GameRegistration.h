@@ -11,4 +11,4 @@ namespace Game {
 // Registers every game class with the factory; installed by the executable before start-up.
 void RegisterGameTypes(KTZ::Factory& factory);
 
-}  // namespace Game
+} // namespace Game

@@ -6,14 +6,14 @@
 namespace KTZTest {
 
 EngineHarness::EngineHarness(std::optional<std::string> configText) {
-    KTZ::DestroyAllSystems();  // whatever an earlier test left behind
+    KTZ::DestroyAllSystems(); // whatever an earlier test left behind
     root.Write("data/Scenes/Default Scene.json",
                "{ \"name\": \"Default Scene\", \"spaces\": [ { \"name\": \"Main\", \"uid\": 4294967295, "
                "\"tag\": 0, \"components\": null, \"children\": null } ] }\n");
     if (configText) root.Write("GameData/engine.config", *configText);
     // The asset folders start-up imports, empty, as in a fresh checkout.
-    for (const char* folder : {"data/Models", "data/Shaders", "data/Images", "data/Spine", "data/Audio",
-                               "data/Fonts", "data/Prefabs", "EditorData"})
+    for (const char* folder : {"data/Models", "data/Shaders", "data/Images", "data/Spine", "data/Audio", "data/Fonts",
+                               "data/Prefabs", "EditorData"})
         std::filesystem::create_directories(root.Path() / folder);
     workDir_.emplace(root.Path());
     previousPlatform_ = KTZ::SetPlatform(&platform);
@@ -44,9 +44,9 @@ bool EngineHarness::Frames(int count) {
         Engine()->RunFrame();
     }
     if (Engine()->ShouldContinue()) return true;
-    Engine()->EndRun();  // as the loop does once its check fails
+    Engine()->EndRun(); // as the loop does once its check fails
     ended_ = true;
     return false;
 }
 
-}  // namespace KTZTest
+} // namespace KTZTest

@@ -45,4 +45,4 @@ private:
     bool ended_ = false;
 };
 
-}  // namespace KTZTest
+} // namespace KTZTest

@@ -32,7 +32,7 @@ Display& TheDisplay() {
     return display;
 }
 
-}  // namespace
+} // namespace
 
 void RenderTest::SetUp() {
     KTZ::DestroyAllSystems();
@@ -172,4 +172,4 @@ Pixel RenderTest::WorldPixel(float x, float y) const {
     return ::testing::AssertionSuccess();
 }
 
-}  // namespace KTZTest
+} // namespace KTZTest

@@ -26,7 +26,7 @@ class Texture;
 
 namespace KTZTest {
 
-using Pixel = std::array<int, 4>;  // RGBA, 0..255
+using Pixel = std::array<int, 4>; // RGBA, 0..255
 
 class RenderTest : public ::testing::Test {
 protected:
@@ -67,4 +67,4 @@ protected:
 // Colour comparison with a tolerance for the rasteriser's rounding.
 ::testing::AssertionResult Near(const Pixel& actual, const Pixel& expected, int tolerance = 3);
 
-}  // namespace KTZTest
+} // namespace KTZTest

@@ -40,4 +40,4 @@ private:
     KTZ::ReportHandler previous_;
 };
 
-}  // namespace KTZTest
+} // namespace KTZTest

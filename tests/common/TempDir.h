@@ -55,4 +55,4 @@ private:
     std::filesystem::path previous_;
 };
 
-}  // namespace KTZTest
+} // namespace KTZTest

@@ -7,4 +7,4 @@ void RegisterAudioTypes(Factory& /*factory*/) {
     // The creatable classes of this subsystem are registered here as they are written.
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -13,4 +13,4 @@ void AudioSystem::PauseAll() {}
 void AudioSystem::PauseAllByFocusLoss() {}
 void AudioSystem::ReleaseAll() {}
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -23,4 +23,4 @@ public:
     int channelCount = 0;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -32,7 +32,8 @@ GameObject* InstantiatePrefab(const json& prefab, Space* space, const std::strin
     } catch (const JsonReadError& e) {
         if (object->parent) object->parent->RemoveChild(object);
         delete object;
-        KTZ_REPORT_ERROR(true, "%s: %s; the prefab was not placed", source.empty() ? "prefab" : source.c_str(), e.what());
+        KTZ_REPORT_ERROR(true, "%s: %s; the prefab was not placed", source.empty() ? "prefab" : source.c_str(),
+                         e.what());
         return nullptr;
     }
     return object;
@@ -43,4 +44,4 @@ GameObject* InstantiatePrefab(const Archetype& archetype, Space* space, const st
     return InstantiatePrefab(archetype.document, space, provisionalName, source);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

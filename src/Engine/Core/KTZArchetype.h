@@ -22,7 +22,7 @@ public:
     bool HoldsObject() const { return document.is_object(); }
 
     json document;
-    std::string sourcePath;  // for messages; empty for a document built in code
+    std::string sourcePath; // for messages; empty for a document built in code
 };
 
 // Prefab instancing, steps 2 and 3: a new game object named `provisionalName`, added to `space`
@@ -34,4 +34,4 @@ GameObject* InstantiatePrefab(const json& prefab, Space* space, const std::strin
                               const std::string& source);
 GameObject* InstantiatePrefab(const Archetype& archetype, Space* space, const std::string& provisionalName);
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -76,7 +76,7 @@ bool Show(const char* caption, const char* file, int line, const char* format, v
     return Answer(report);
 }
 
-}  // namespace
+} // namespace
 
 void ShowMessage(const std::string& caption, const std::string& text) {
     Report report;
@@ -120,7 +120,7 @@ bool ReportError(bool failed, const char* file, int line, const char* format, ..
 }
 
 void CheckGLError(const char* file, int line) {
-    if (!GLErrorCheckingFlag()) return;  // no context yet: there is nothing to ask
+    if (!GLErrorCheckingFlag()) return; // no context yet: there is nothing to ask
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         const char* name = "";
         switch (error) {
@@ -144,4 +144,4 @@ ReportHandler SetReportHandler(ReportHandler handler) {
     return previous;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

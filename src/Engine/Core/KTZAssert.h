@@ -15,18 +15,17 @@
 namespace KTZ {
 
 struct Report {
-    std::string caption;  // "ASSERT FAILED!" or "ERROR!"
-    std::string file;     // as shown: relative to the working directory
+    std::string caption; // "ASSERT FAILED!" or "ERROR!"
+    std::string file;    // as shown: relative to the working directory
     int line = 0;
-    std::string message;  // the formatted message
-    std::string text;     // the whole box text
+    std::string message; // the formatted message
+    std::string text;    // the whole box text
 };
 
 using ReportHandler = std::function<ReportAnswer(const Report&)>;
 
 // Shows the assertion box when `condition` is false; true when the user chose to go on.
-bool Assert(bool condition, const char* file, int line, const char* format, ...)
-    __attribute__((format(printf, 4, 5)));
+bool Assert(bool condition, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
 // Shows the error box when `failed` is true; returns `failed`.
 bool ReportError(bool failed, const char* file, int line, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
@@ -44,7 +43,7 @@ ReportHandler SetReportHandler(ReportHandler handler);
 // working directory is cut off; what remains starts at "src/" when the path holds it.
 std::string RelativeReportPath(const std::string& file);
 
-}  // namespace KTZ
+} // namespace KTZ
 
 #define KTZ_ASSERT(cond, ...) ::KTZ::Assert(!!(cond), __FILE__, __LINE__, __VA_ARGS__)
 #define KTZ_ASSERT_AT(cond, file, line, ...) ::KTZ::Assert(!!(cond), file, line, __VA_ARGS__)

@@ -38,9 +38,13 @@ public:
 
     // Events: handlers are called synchronously, in subscription order, for exactly the event's type.
     template <class T, class E>
-    void Subscribe(T* subscriber, void (T::*member)(E*)) { handlers.Subscribe(subscriber, member); }
+    void Subscribe(T* subscriber, void (T::*member)(E*)) {
+        handlers.Subscribe(subscriber, member);
+    }
     template <class T, class E>
-    void Unsubscribe(T* subscriber, void (T::*member)(E*)) { handlers.Unsubscribe(subscriber, member); }
+    void Unsubscribe(T* subscriber, void (T::*member)(E*)) {
+        handlers.Unsubscribe(subscriber, member);
+    }
     void SendEvent(Event& event) { handlers.Send(event); }
 
     HandlerMap handlers;
@@ -49,4 +53,4 @@ public:
     bool enabled = true;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

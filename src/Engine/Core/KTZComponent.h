@@ -30,4 +30,4 @@ public:
     GameObject* owner = nullptr;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -11,4 +11,4 @@ void RegisterCoreTypes(Factory& factory) {
     factory.Register<LogicComp>();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

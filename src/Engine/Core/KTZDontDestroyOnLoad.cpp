@@ -7,4 +7,4 @@ void DontDestroyOnLoad::SaveKeptObjects() {}
 void DontDestroyOnLoad::RestoreKeptObjects(int /*spawnPointId*/) {}
 void DontDestroyOnLoad::ForgetSpawnPoints() {}
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -17,4 +17,4 @@ public:
     void ForgetSpawnPoints();
 };
 
-}  // namespace KTZ
+} // namespace KTZ

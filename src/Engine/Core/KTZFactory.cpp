@@ -9,7 +9,7 @@ GameRegistration& GameList() {
     static GameRegistration list;
     return list;
 }
-}  // namespace
+} // namespace
 
 void SetGameRegistration(GameRegistration registration) { GameList() = std::move(registration); }
 
@@ -50,4 +50,4 @@ void Factory::RegisterAll() {
     if (GameList()) GameList()(*this);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -66,4 +66,4 @@ public:
 using GameRegistration = std::function<void(Factory&)>;
 void SetGameRegistration(GameRegistration registration);
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -11,7 +11,7 @@ constexpr double kNormalFrame = double(0.0166667f); // 0.016666699...
 // overshoots by far less than this, so pacing stays exact
 // without burning a core.
 constexpr double kSpinMargin = 0.0008;
-}  // namespace
+} // namespace
 
 double FRC::Now() {
     IPlatform& platform = GetPlatform();
@@ -52,9 +52,11 @@ void FRC::EndFrame() {
 }
 
 void FRC::Update() {
-    if (frameCount != 0) EndFrame();
-    else frameCount = 1;
+    if (frameCount != 0)
+        EndFrame();
+    else
+        frameCount = 1;
     StartFrame();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

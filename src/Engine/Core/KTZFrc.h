@@ -33,4 +33,4 @@ public:
     double frameEnd = 0.0;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -28,7 +28,7 @@ void AppendTo(json& j, const char* key, json item) {
     if (!list.is_array()) list = json::array();
     list.push_back(std::move(item));
 }
-}  // namespace
+} // namespace
 
 GameObject::GameObject() : serial_(NextSerial()) { LiveObjects().emplace(this, serial_); }
 
@@ -84,7 +84,7 @@ void GameObject::ReadComponents(const json& list) {
         JsonReadScope scope("components", index++, nullptr);
         RequireObject(entry, "a component");
         IBase* made = factory->Create(ReadString(entry, "_type"));
-        if (!made) continue;  // no creator: the entry is skipped
+        if (!made) continue; // no creator: the entry is skipped
         IComp* comp = dynamic_cast<IComp*>(made);
         if (!comp) {
             std::string typeName = made->GetType()->name;
@@ -245,7 +245,7 @@ std::string CloneName(std::string name) {
     if (name.size() > 29) name.resize(29);
     return name;
 }
-}  // namespace
+} // namespace
 
 GameObject* GameObject::Clone() {
     GameObject* copy = GetSystem<Factory>()->Create<GameObject>();
@@ -267,4 +267,4 @@ GameObject* GameObject::Clone() {
     return copy;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -92,7 +92,7 @@ public:
     int tag = 0;
     bool destroyed = false;
     std::vector<IComp*> components;    // owned, in file order
-    std::vector<GameObject*> children;  // owned, in file order
+    std::vector<GameObject*> children; // owned, in file order
 
 private:
     void ReadComponents(const json& list);
@@ -101,7 +101,7 @@ private:
     uint64_t serial_ = 0;
 };
 
-}  // namespace KTZ
+} // namespace KTZ
 
 #include "Core/KTZFactory.h"
 #include "Core/KTZSystems.h"

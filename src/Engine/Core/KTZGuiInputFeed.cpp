@@ -13,12 +13,18 @@ uint32_t GuiCharacterForKey(uint8_t code, bool upperCase) {
     switch (code) {
         case 0:
         case 8:
-        case 37: case 38: case 39: case 40:
+        case 37:
+        case 38:
+        case 39:
+        case 40:
         case 46: return 0;
         case 106: return '*';
-        case 107: case 187: return '+';
-        case 109: case 189: return '-';
-        case 110: case 190: return '.';
+        case 107:
+        case 187: return '+';
+        case 109:
+        case 189: return '-';
+        case 110:
+        case 190: return '.';
         case 111: return '/';
         case 186: return ';';
         case 188: return ',';
@@ -38,7 +44,7 @@ void FeedGuiInput() {
     io.DisplaySize = ImVec2(float(window->width), float(window->height));
     io.DisplayFramebufferScale = ImVec2(1.0f, 1.0f);
     io.DeltaTime = float(GetSystem<FRC>()->deltaTime);
-    if (io.DeltaTime <= 0.0f) io.DeltaTime = 1.0f / 60.0f;  // the GUI refuses a zero step
+    if (io.DeltaTime <= 0.0f) io.DeltaTime = 1.0f / 60.0f; // the GUI refuses a zero step
 
     if (input->mouseInside) {
         int x = 0, y = 0;
@@ -64,4 +70,4 @@ void FeedGuiInput() {
     io.KeySuper = false;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -11,11 +11,20 @@ namespace KTZ {
 
 uint16_t PadButtonMask(uint32_t id) {
     switch (id) {
-        case 0x0001: case 0x0002: case 0x0004: case 0x0008:
-        case 0x0010: case 0x0020: case 0x0040: case 0x0080:
-        case 0x0100: case 0x0200:
-        case 0x1000: case 0x2000: case 0x4000: case 0x8000:
-            return uint16_t(id);
+        case 0x0001:
+        case 0x0002:
+        case 0x0004:
+        case 0x0008:
+        case 0x0010:
+        case 0x0020:
+        case 0x0040:
+        case 0x0080:
+        case 0x0100:
+        case 0x0200:
+        case 0x1000:
+        case 0x2000:
+        case 0x4000:
+        case 0x8000: return uint16_t(id);
         default: return 0;
     }
 }
@@ -49,8 +58,10 @@ void Input::ScanPads() {
         GamePadState& pad = pads[size_t(i)];
         XInputGamepad record;
         pad.connected = platform.GetPadState(i, record);
-        if (pad.connected) pad.gamepad = record;
-        else pad = GamePadState{};  // a lost pad holds nothing down when it comes back
+        if (pad.connected)
+            pad.gamepad = record;
+        else
+            pad = GamePadState{}; // a lost pad holds nothing down when it comes back
     }
 }
 
@@ -63,7 +74,7 @@ KTVec2 StickAfterDeadZone(int16_t x, int16_t y, float deadZone) {
     return v.Normalize() * scaled;
 }
 float TriggerAfterThreshold(uint8_t t) { return t >= 30 ? float(t - 30) / 225.0f : 0.0f; }
-}  // namespace
+} // namespace
 
 void Input::UpdatePads() {
     prevPads = pads;
@@ -78,8 +89,10 @@ void Input::UpdatePads() {
             if (!pad.connected) continue;
             XInputGamepad record;
             pad.connected = platform.GetPadState(i, record);
-            if (pad.connected) pad.gamepad = record;
-            else pad = GamePadState{};
+            if (pad.connected)
+                pad.gamepad = record;
+            else
+                pad = GamePadState{};
         }
     }
     for (GamePadState& pad : pads) {
@@ -100,8 +113,10 @@ void Input::Update() {
     mousePos = KTVec2(float(x) - float(window->width) * 0.5f, float(window->height) * 0.5f - float(y));
     mouseDelta = prevMousePos - mousePos;
 
-    if (wheelPending) wheelPending = false;
-    else wheel = 0.0f;
+    if (wheelPending)
+        wheelPending = false;
+    else
+        wheel = 0.0f;
 
     pressedKeys.clear();
     triggeredKeys.clear();
@@ -139,4 +154,4 @@ bool Input::PadButtonTriggered(int pad, uint32_t id) const {
     return (pads[size_t(pad)].gamepad.wButtons & mask) != 0 && (prevPads[size_t(pad)].gamepad.wButtons & mask) == 0;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

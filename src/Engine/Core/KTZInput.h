@@ -73,4 +73,4 @@ void FeedGuiInput();
 // The character a key typed in the GUI feed, 0 for none (caps: Caps Lock on or Shift held).
 uint32_t GuiCharacterForKey(uint8_t code, bool upperCase);
 
-}  // namespace KTZ
+} // namespace KTZ

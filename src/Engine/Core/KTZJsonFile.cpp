@@ -35,4 +35,4 @@ bool WriteJsonFile(const std::string& path, const json& document, std::string& e
     return true;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -15,4 +15,4 @@ bool ReadJsonFile(const std::string& path, json& out, std::string& error);
 // Pretty-printed with four spaces; false with `error` set when it cannot be written.
 bool WriteJsonFile(const std::string& path, const json& document, std::string& error);
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -11,7 +11,8 @@ JsonReadScope*& Innermost() {
 }
 
 const json& RequireKey(const json& j, const char* key) {
-    if (!j.is_object()) JsonReadFail(std::string("expected an object holding \"") + key + "\", found " + JsonTypeText(j));
+    if (!j.is_object())
+        JsonReadFail(std::string("expected an object holding \"") + key + "\", found " + JsonTypeText(j));
     auto it = j.find(key);
     if (it == j.end()) JsonReadFail(std::string("\"") + key + "\" is missing");
     return *it;
@@ -25,7 +26,7 @@ bool AsInt(const json& v, int& out) {
     if (v.is_number_unsigned()) {
         auto u = v.get<uint64_t>();
         if (u > UINT32_MAX) return false;
-        out = static_cast<int32_t>(static_cast<uint32_t>(u));  // files hold ids as unsigned 32-bit
+        out = static_cast<int32_t>(static_cast<uint32_t>(u)); // files hold ids as unsigned 32-bit
         return true;
     }
     if (v.is_number_integer()) {
@@ -40,7 +41,7 @@ bool& CheckOnlyFlag() {
     static bool checkOnly = false;
     return checkOnly;
 }
-}  // namespace
+} // namespace
 
 JsonCheckOnlyScope::JsonCheckOnlyScope() : previous_(CheckOnlyFlag()) { CheckOnlyFlag() = true; }
 JsonCheckOnlyScope::~JsonCheckOnlyScope() { CheckOnlyFlag() = previous_; }
@@ -151,7 +152,7 @@ const json* FindPresent(const json& j, const char* key) {
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
 }
-}  // namespace
+} // namespace
 
 bool ReadOptional(const json& j, const char* key, bool& out) {
     const json* v = FindPresent(j, key);
@@ -199,4 +200,4 @@ const json* ReadOptionalArray(const json& j, const char* key) {
     return v;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

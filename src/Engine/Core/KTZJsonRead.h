@@ -71,8 +71,8 @@ std::string JsonReadLocation();
 // Required keys: a missing key or a value of another type throws with the location.
 // `j` must be an object; anything else throws too.
 bool ReadBool(const json& j, const char* key);
-int ReadInt(const json& j, const char* key);        // any 32-bit integer, signed or unsigned
-float ReadFloat(const json& j, const char* key);    // any number
+int ReadInt(const json& j, const char* key);     // any 32-bit integer, signed or unsigned
+float ReadFloat(const json& j, const char* key); // any number
 std::string ReadString(const json& j, const char* key);
 
 // Optional keys: absent (or null when `nullIsAbsent`) leaves `out` alone and returns false; a
@@ -92,4 +92,4 @@ void RequireObject(const json& j, const char* what);
 // The JSON type name as the messages use it ("a boolean", "a string", "null", ...).
 std::string JsonTypeText(const json& j);
 
-}  // namespace KTZ
+} // namespace KTZ

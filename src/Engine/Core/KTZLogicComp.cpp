@@ -11,4 +11,4 @@ void LogicComp::RemoveFromSystem() {
     if (LogicSystem* system = FindSystem<LogicSystem>()) system->Remove(this);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

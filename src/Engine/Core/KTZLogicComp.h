@@ -15,4 +15,4 @@ public:
     void RemoveFromSystem() override;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

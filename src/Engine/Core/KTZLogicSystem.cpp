@@ -27,4 +27,4 @@ void LogicSystem::Update() {
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -27,7 +27,7 @@ public:
     std::vector<LogicComp*> components;
 
 private:
-    std::unordered_set<const LogicComp*> registered_;  // spares the search when a scene registers thousands
+    std::unordered_set<const LogicComp*> registered_; // spares the search when a scene registers thousands
 };
 
-}  // namespace KTZ
+} // namespace KTZ

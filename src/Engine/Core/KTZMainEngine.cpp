@@ -34,13 +34,13 @@ struct AssetFolder {
     bool lazy;
 };
 constexpr AssetFolder kAssetFolders[] = {
-    {"data/Models", false}, {"data/Shaders", false}, {"data/Images", true},   {"data/Spine", false},
+    {"data/Models", false}, {"data/Shaders", false}, {"data/Images", true},  {"data/Spine", false},
     {"data/Audio", false},  {"data/Fonts", false},   {"data/Prefabs", true}, {"EditorData", true},
 };
-}  // namespace
+} // namespace
 
 void MainEngine::ReadConfiguration() {
-    if (!FileExists(configPath)) return;  // no file: the defaults apply
+    if (!FileExists(configPath)) return; // no file: the defaults apply
     std::string error;
     json document;
     if (!ReadJsonFile(configPath, document, error)) {
@@ -56,7 +56,8 @@ void MainEngine::ReadConfiguration() {
     auto it = config.find("editorActive");
     if (it == config.end()) return;
     if (!it->is_boolean()) {
-        KTZ_REPORT_ERROR(true, "\"%s\": \"editorActive\" must be a boolean (true or false), not %s; the editor stays on",
+        KTZ_REPORT_ERROR(true,
+                         "\"%s\": \"editorActive\" must be a boolean (true or false), not %s; the editor stays on",
                          configPath.c_str(), it->type_name());
         return;
     }
@@ -64,36 +65,36 @@ void MainEngine::ReadConfiguration() {
 }
 
 bool MainEngine::Initialize() {
-    ReadConfiguration();                                   // 1
-    GetSystem<Window>()->SetFullscreen(!editorActive);     // 2
-    GetSystem<Factory>()->RegisterAll();                   // 3
-    GetSystem<ResourceManager>()->RegisterImporters();     // 4
-    if (!GetSystem<Window>()->Create()) return false;      // 5
-    if (!GetSystem<Input>()->Initialize()) return false;   // 6
+    ReadConfiguration();                                 // 1
+    GetSystem<Window>()->SetFullscreen(!editorActive);   // 2
+    GetSystem<Factory>()->RegisterAll();                 // 3
+    GetSystem<ResourceManager>()->RegisterImporters();   // 4
+    if (!GetSystem<Window>()->Create()) return false;    // 5
+    if (!GetSystem<Input>()->Initialize()) return false; // 6
     if (!GetSystem<FRC>()->Initialize()) return false;
     if (!GetSystem<Graphics>()->Initialize()) return false;
-    GetSystem<CollisionSystem>()->InstallCollisionTests();  // 7
-    GetSystem<PhysicsSystem>();                             // 8
-    Scene* scene = GetSystem<Scene>();                      // 9
+    GetSystem<CollisionSystem>()->InstallCollisionTests(); // 7
+    GetSystem<PhysicsSystem>();                            // 8
+    Scene* scene = GetSystem<Scene>();                     // 9
     if (scene->spaces.empty()) scene->AddSpace("Main");
-    GetSystem<LogicSystem>();                               // 10
+    GetSystem<LogicSystem>();                                 // 10
     if (!GetSystem<AudioSystem>()->Start(100)) return false;  // 11
-    GetSystem<GUI>()->Initialize();                         // 12
-    GetSystem<TextManager>()->LoadLanguage("\\lang_es.json");  // 13
-    if (editorActive) {                                     // 14
+    GetSystem<GUI>()->Initialize();                           // 12
+    GetSystem<TextManager>()->LoadLanguage("\\lang_es.json"); // 13
+    if (editorActive) {                                       // 14
         Editor* editor = GetSystem<Editor>();
         LoadStartScene(kEditorStartScene);
         editor->AfterSceneLoad();
     }
-    FRC* frc = GetSystem<FRC>();                            // 15
+    FRC* frc = GetSystem<FRC>(); // 15
     frc->frameLimit = true;
     frc->targetFps = 60.0;
     frc->targetFrameTime = 1.0 / 60.0;
-    GetSystem<Graphics>()->EnableVSync();                   // 16
-    ImportAssetFolders();                                   // 17
-    changeScene = false;                                    // 18
-    nextSceneName.assign(1, ' ');  // one blank
-    scene->FillButtonActions();                             // 19
+    GetSystem<Graphics>()->EnableVSync(); // 16
+    ImportAssetFolders();                 // 17
+    changeScene = false;                  // 18
+    nextSceneName.assign(1, ' ');         // one blank
+    scene->FillButtonActions();           // 19
     return true;
 }
 
@@ -104,7 +105,7 @@ void MainEngine::ImportAssetFolders() {
             resources->LoadFolder(folder.path, folder.lazy);
         } catch (const ImportFailure& failure) {
             ReportError(true, failure.path.c_str(), 1, "There was an error in trying to load the following file");
-            return;  // the remaining folders are not imported
+            return; // the remaining folders are not imported
         }
     }
 }
@@ -120,8 +121,7 @@ void MainEngine::LoadStartScene(const std::string& path) {
         return;
     }
     std::string loadError;
-    if (!scene->ReplaceFromJson(document, path, loadError))
-        KTZ_REPORT_ERROR(true, "%s", loadError.c_str());
+    if (!scene->ReplaceFromJson(document, path, loadError)) KTZ_REPORT_ERROR(true, "%s", loadError.c_str());
 }
 
 void MainEngine::BeginRun() {
@@ -170,10 +170,10 @@ void MainEngine::RunFrame() {
     Graphics* graphics = GetSystem<Graphics>();
     GUI* gui = GetSystem<GUI>();
 
-    frc->StartFrame();                  // 1
-    PumpMessages();                     // 2
-    GetSystem<Input>()->Update();       // 3
-    FeedGuiInput();                     // 4
+    frc->StartFrame();            // 1
+    PumpMessages();               // 2
+    GetSystem<Input>()->Update(); // 3
+    FeedGuiInput();               // 4
     gui->NewFrame();
     scene->FlushDestroyedAll();         // 5
     if (editorActive) editor->Update(); // 6
@@ -184,11 +184,11 @@ void MainEngine::RunFrame() {
         PauseCheck();
         GameUpdate();
     }
-    graphics->Render();                 // 9
-    gui->Render();                      // 10
-    graphics->ClearDebugLines();        // 11
-    graphics->SwapBuffers();            // 12
-    frc->EndFrame();                    // 13
+    graphics->Render();          // 9
+    gui->Render();               // 10
+    graphics->ClearDebugLines(); // 11
+    graphics->SwapBuffers();     // 12
+    frc->EndFrame();             // 13
 }
 
 void MainEngine::PauseCheck() {
@@ -204,41 +204,45 @@ void MainEngine::PauseCheck() {
 
 void MainEngine::GameUpdate() {
     Scene* scene = GetSystem<Scene>();
-    if (!scene->paused && !scene->optionsOpen && !scene->confirmOpen) FullUpdate();
-    else if (scene->optionsOpen) scene->MenuUpdate(scene->optionsMenu);
-    else if (scene->confirmOpen) scene->MenuUpdate(scene->confirmMenu);
-    else if (scene->paused && scene->hasPauseMenu) scene->MenuUpdate(scene->pauseMenu);
+    if (!scene->paused && !scene->optionsOpen && !scene->confirmOpen)
+        FullUpdate();
+    else if (scene->optionsOpen)
+        scene->MenuUpdate(scene->optionsMenu);
+    else if (scene->confirmOpen)
+        scene->MenuUpdate(scene->confirmMenu);
+    else if (scene->paused && scene->hasPauseMenu)
+        scene->MenuUpdate(scene->pauseMenu);
 }
 
 void MainEngine::FullUpdate() {
     Scene* scene = GetSystem<Scene>();
-    GetSystem<LogicSystem>()->Update();         // 1
-    GetSystem<StateMachineSystem>()->Update();  // 2
-    GetSystem<PhysicsSystem>()->Update();       // 3
-    scene->UpdateTransforms();                  // 4
-    GetSystem<CollisionSystem>()->Update();     // 5
-    scene->UpdateRootTransforms();              // 6
+    GetSystem<LogicSystem>()->Update();        // 1
+    GetSystem<StateMachineSystem>()->Update(); // 2
+    GetSystem<PhysicsSystem>()->Update();      // 3
+    scene->UpdateTransforms();                 // 4
+    GetSystem<CollisionSystem>()->Update();    // 5
+    scene->UpdateRootTransforms();             // 6
 }
 
 void MainEngine::ChangeScene() {
     Scene* scene = GetSystem<Scene>();
     DontDestroyOnLoad* kept = GetSystem<DontDestroyOnLoad>();
-    std::string path = "data/Scenes/" + nextSceneName + ".json";  // 5
+    std::string path = "data/Scenes/" + nextSceneName + ".json"; // 5
     std::string error;
-    if (!scene->CheckFile(path, error)) {  // before anything of the running scene is touched
+    if (!scene->CheckFile(path, error)) { // before anything of the running scene is touched
         changeScene = false;
         KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
         return;
     }
-    scene->ResetPause();                                  // 1
-    changeScene = false;                                  // 2
-    kept->SaveKeptObjects();                              // 3
-    GetSystem<AudioSystem>()->PauseAll();                 // 4
-    if (!GetSystem<Editor>()->LoadScene(path)) return;    // 6: a bad file keeps the current scene
-    scene->SetUpMenus();                                  // 7
-    kept->RestoreKeptObjects(spawnPointId);               // 8
-    scene->AddHud();                                      // 9
-    scene->InitializeAll();                               // 10
+    scene->ResetPause();                               // 1
+    changeScene = false;                               // 2
+    kept->SaveKeptObjects();                           // 3
+    GetSystem<AudioSystem>()->PauseAll();              // 4
+    if (!GetSystem<Editor>()->LoadScene(path)) return; // 6: a bad file keeps the current scene
+    scene->SetUpMenus();                               // 7
+    kept->RestoreKeptObjects(spawnPointId);            // 8
+    scene->AddHud();                                   // 9
+    scene->InitializeAll();                            // 10
 }
 
 void MainEngine::EndRun() {
@@ -253,4 +257,4 @@ void MainEngine::Run() {
     EndRun();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

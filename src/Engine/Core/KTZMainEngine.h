@@ -20,10 +20,10 @@ public:
     void Run();
 
     // The loop, piece by piece.
-    void BeginRun();        // before the first frame
-    bool ShouldContinue();  // the loop check: Alt+F4, window closed, quit
-    void RunFrame();        // one frame, in order
-    void EndRun();          // the loop's end
+    void BeginRun();       // before the first frame
+    bool ShouldContinue(); // the loop check: Alt+F4, window closed, quit
+    void RunFrame();       // one frame, in order
+    void EndRun();         // the loop's end
 
     bool changeScene = false;
     std::string nextSceneName;
@@ -46,4 +46,4 @@ private:
     void ImportAssetFolders();
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -25,7 +25,7 @@ void Link(Rtti* child, const char* parentName) {
     child->parent = parent;
     parent->children[child->name] = child;
 }
-}  // namespace
+} // namespace
 
 bool Rtti::IsA(const Rtti* other) const {
     for (const Rtti* r = this; r; r = r->parent)
@@ -68,4 +68,4 @@ std::string TypeNameFromQualified(std::string_view qualified) {
     return std::string(colon == std::string_view::npos ? tail : tail.substr(colon + 1));
 }
 
-}  // namespace KTZ
+} // namespace KTZ

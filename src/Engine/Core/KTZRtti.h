@@ -38,14 +38,14 @@ std::string TypeName() {
     return T::StaticTypeName();
 }
 
-}  // namespace KTZ
+} // namespace KTZ
 
 // Declares the type-record operations of a class: its name, its registration under its direct
 // base, and GetType. Use inside the class body, in the public section.
-#define KTZ_RTTI(Class, Base)                                                       \
-    static std::string StaticTypeName() { return #Class; }                          \
-    static const ::KTZ::Rtti* TypeOf() {                                            \
-        static const ::KTZ::Rtti* record = ::KTZ::RegisterType(#Class, #Base);      \
-        return record;                                                              \
-    }                                                                               \
+#define KTZ_RTTI(Class, Base)                                                  \
+    static std::string StaticTypeName() { return #Class; }                     \
+    static const ::KTZ::Rtti* TypeOf() {                                       \
+        static const ::KTZ::Rtti* record = ::KTZ::RegisterType(#Class, #Base); \
+        return record;                                                         \
+    }                                                                          \
     const ::KTZ::Rtti* GetType() const override { return TypeOf(); }

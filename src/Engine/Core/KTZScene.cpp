@@ -33,7 +33,7 @@ void JoinSystems(GameObject* object) {
     for (IComp* c : object->components) c->AddToSystem();
     for (GameObject* child : object->children) JoinSystems(child);
 }
-}  // namespace
+} // namespace
 
 void SetGameButtonActions(ButtonActionFill fill) { GameButtonFill() = std::move(fill); }
 
@@ -41,9 +41,9 @@ void SetGameButtonActions(ButtonActionFill fill) { GameButtonFill() = std::move(
 struct Scene::Staged {
     std::string name;
     std::vector<Space*> spaces;
-    std::vector<Space*> onCreateOrder;  // one per file entry; a space shared by two entries twice
+    std::vector<Space*> onCreateOrder; // one per file entry; a space shared by two entries twice
     ~Staged() {
-        for (Space* s : spaces) delete s;  // read only: nothing registered anywhere yet
+        for (Space* s : spaces) delete s; // read only: nothing registered anywhere yet
     }
 };
 
@@ -181,7 +181,8 @@ bool Scene::ReplaceFromJson(const json& document, const std::string& path, std::
 
 void Scene::FromJson(const json& value) {
     std::string error;
-    if (!ReplaceFromJson(value, "", error)) KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
+    if (!ReplaceFromJson(value, "", error))
+        KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
 }
 
 void Scene::ToJson(json& value) {
@@ -296,4 +297,4 @@ void Scene::FillButtonActions() {
     if (GameButtonFill()) GameButtonFill()(buttonActions);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -67,7 +67,7 @@ public:
     bool ReplaceFromJson(const json& document, const std::string& path, std::string& error);
     // Reads the file and replaces the spaces as above; with `initialize`, Initialize every space.
     bool LoadFile(const std::string& path, bool initialize, std::string& error);
-    bool LoadFile(const std::string& path, bool initialize);  // reports the error itself
+    bool LoadFile(const std::string& path, bool initialize); // reports the error itself
     // Whether a scene file can be loaded, without touching the running scene (a scene change checks
     // its target before it starts tearing the old scene down).
     bool CheckFile(const std::string& path, std::string& error);
@@ -93,7 +93,7 @@ public:
     void FillButtonActions();
 
     std::vector<ButtonAction> buttonActions;
-    std::vector<Space*> spaces;  // owned
+    std::vector<Space*> spaces; // owned
     bool paused = false;
     bool optionsOpen = false;
     bool confirmOpen = false;
@@ -115,4 +115,4 @@ private:
 using ButtonActionFill = std::function<void(std::vector<ButtonAction>&)>;
 void SetGameButtonActions(ButtonActionFill fill);
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -14,7 +14,7 @@ void SetSpaceDown(GameObject* object) {
         SetSpaceDown(child);
     }
 }
-}  // namespace
+} // namespace
 
 Space::Space() { space = this; }
 
@@ -74,4 +74,4 @@ void Space::UpdateRootTransforms() {
     for (TransformComp* root : rootTransforms) root->Update();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

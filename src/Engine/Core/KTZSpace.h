@@ -53,4 +53,4 @@ private:
     std::list<Queued> destroyQueue_;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

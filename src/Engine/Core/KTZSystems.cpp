@@ -17,4 +17,4 @@ void DestroyAllSystems() {
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

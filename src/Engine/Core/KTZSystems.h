@@ -41,4 +41,4 @@ T* FindSystem() {
 // the others are torn down is destroyed too.
 void DestroyAllSystems();
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -16,11 +16,11 @@ void ReadVector(const json& local, const char* key, V& out, const char* shape) {
     if (it == local.end()) return;
     if (!KTZ::FromJson(*it, out)) JsonReadFail(std::string("\"local\": \"") + key + "\" must be " + shape);
 }
-}  // namespace
+} // namespace
 
 void TransformComp::FromJson(const json& value) {
     auto it = value.find("local");
-    if (it == value.end()) return;  // every file the engine writes has it; the default stays
+    if (it == value.end()) return; // every file the engine writes has it; the default stays
     const json& l = *it;
     if (!l.is_object()) JsonReadFail("\"local\" must be an object (it is " + JsonTypeText(l) + ")");
     Transform read = local;
@@ -44,7 +44,7 @@ void TransformComp::ToJson(json& value) {
 void TransformComp::AddToSystem() {
     if (parentTransform_ || !owner || !owner->space) return;
     Space* s = owner->space;
-    if (rootOf_ == s) return;  // already a root there (OnCreate may run twice)
+    if (rootOf_ == s) return; // already a root there (OnCreate may run twice)
     if (rootOf_) RemoveFromSystem();
     s->rootTransforms.push_back(this);
     rootOf_ = s;
@@ -80,7 +80,8 @@ void TransformComp::AddChildTransform(TransformComp* child) {
         child->parentTransform_ = this;
         return;
     }
-    if (child->parentTransform_ && child->parentTransform_ != this) child->parentTransform_->RemoveChildTransform(child);
+    if (child->parentTransform_ && child->parentTransform_ != this)
+        child->parentTransform_->RemoveChildTransform(child);
     childTransforms_.push_back(child);
     child->parentTransform_ = this;
     // A transform that gains a parent is no root any more.
@@ -88,7 +89,8 @@ void TransformComp::AddChildTransform(TransformComp* child) {
 }
 
 void TransformComp::RemoveChildTransform(TransformComp* child) {
-    childTransforms_.erase(std::remove(childTransforms_.begin(), childTransforms_.end(), child), childTransforms_.end());
+    childTransforms_.erase(std::remove(childTransforms_.begin(), childTransforms_.end(), child),
+                           childTransforms_.end());
     if (child && child->parentTransform_ == this) child->parentTransform_ = nullptr;
 }
 
@@ -106,4 +108,4 @@ void TransformComp::Update() {
     for (TransformComp* child : childTransforms_) child->Update();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -46,7 +46,7 @@ public:
 private:
     std::vector<TransformComp*> childTransforms_;
     TransformComp* parentTransform_ = nullptr;
-    Space* rootOf_ = nullptr;  // the space whose root list holds this transform
+    Space* rootOf_ = nullptr; // the space whose root list holds this transform
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -8,11 +8,11 @@ namespace KTZ {
 
 class Factory;
 
-void RegisterCoreTypes(Factory& factory);          // TransformComp, LogicComp
-void RegisterGraphicsTypes(Factory& factory);      // render components, GPU resources, fonts
-void RegisterPhysicsTypes(Factory& factory);       // Collider, RigidbodyComp
-void RegisterAudioTypes(Factory& factory);         // Sound, AudioSourceComp
-void RegisterStateMachineTypes(Factory& factory);  // SuperStateComp, DummyState
-void RegisterAnimationTypes(Factory& factory);     // SkeletonAnimComp, SkeletonRenderable
+void RegisterCoreTypes(Factory& factory);         // TransformComp, LogicComp
+void RegisterGraphicsTypes(Factory& factory);     // render components, GPU resources, fonts
+void RegisterPhysicsTypes(Factory& factory);      // Collider, RigidbodyComp
+void RegisterAudioTypes(Factory& factory);        // Sound, AudioSourceComp
+void RegisterStateMachineTypes(Factory& factory); // SuperStateComp, DummyState
+void RegisterAnimationTypes(Factory& factory);    // SkeletonAnimComp, SkeletonRenderable
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kCaption = "Brakenfall";
 constexpr const char* kBoxCaption = "Windows Desktop Guided Tour";
 constexpr int kCreateX = 10, kCreateY = 10, kCreateWidth = 1280, kCreateHeight = 720;
-}  // namespace
+} // namespace
 
 bool Window::Create() {
     IPlatform& platform = GetPlatform();
@@ -57,7 +57,7 @@ void Window::SetFullscreen(bool on) {
     fullscreen = on;
     style = on ? WS_POPUP : WS_OVERLAPPEDWINDOW;
     IPlatform& platform = GetPlatform();
-    if (!platform.HasWindow()) return;  // chosen before creation: only the mode changes
+    if (!platform.HasWindow()) return; // chosen before creation: only the mode changes
     if (on) {
         DisplayRect monitor = platform.GetMonitorRect();
         platform.SetWindowRect(monitor.x, monitor.y, monitor.width, monitor.height, style);
@@ -108,8 +108,8 @@ int64_t Window::WindowProc(const PlatformMessage& m) {
             input->wheel = float(int16_t(uint16_t((m.wParam >> 16) & 0xFFFFu))) / 120.0f;
             input->wheelPending = true;
             return 0;
-        default: return 0;  // nothing else needs the default handling on this platform
+        default: return 0; // nothing else needs the default handling on this platform
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

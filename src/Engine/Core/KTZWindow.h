@@ -37,4 +37,4 @@ private:
     void ComputeOuterSize();
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -28,4 +28,4 @@ bool Editor::LoadScene(const std::string& path) {
 
 void Editor::AfterSceneLoad() {}
 
-}  // namespace KTZ
+} // namespace KTZ

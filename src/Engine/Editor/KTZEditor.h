@@ -21,4 +21,4 @@ public:
     void AfterSceneLoad();
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -20,7 +20,7 @@ void GUI::Initialize() {
     ImGui::CreateContext();
     contextCreated = true;
     ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the editor keeps its layout itself
+    io.IniFilename = nullptr; // the editor keeps its layout itself
     // Virtual-key codes, as the input feed sets them.
     io.KeyMap[ImGuiKey_Tab] = 9;
     io.KeyMap[ImGuiKey_LeftArrow] = 37;
@@ -68,4 +68,4 @@ void GUI::Render() {
     if (rendererReady) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-}  // namespace KTZ
+} // namespace KTZ

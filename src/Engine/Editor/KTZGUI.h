@@ -24,4 +24,4 @@ public:
     bool frameOpen = false;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -10,11 +10,11 @@ constexpr GLuint kUnknown = ~GLuint(0);
 struct Cache {
     GLuint program = kUnknown;
     GLuint vertexArray = kUnknown;
-    unsigned unit = kUnits;  // unknown
+    unsigned unit = kUnits; // unknown
     GLuint textures[kUnits] = {kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown, kUnknown};
 };
 Cache cache;
-}  // namespace
+} // namespace
 
 bool GLActive() { return glActive; }
 void SetGLActive(bool on) {
@@ -51,6 +51,6 @@ void BindTexture(GLuint texture) {
 
 void Invalidate() { cache = Cache(); }
 
-}  // namespace GLState
+} // namespace GLState
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -22,6 +22,6 @@ void ActiveTexture(unsigned unit);
 void BindTexture(GLuint texture);
 // Forgets every cached binding (the next bind is always issued).
 void Invalidate();
-}  // namespace GLState
+} // namespace GLState
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -54,7 +54,7 @@ void RemoveAll(std::list<T*>& list, T* item) {
     list.remove(item);
 }
 
-}  // namespace
+} // namespace
 
 Graphics::~Graphics() {
     delete spriteBatch;
@@ -83,7 +83,7 @@ bool Graphics::InitializeOpenGL() {
         std::fprintf(stderr, "Error: %s\n", reinterpret_cast<const char*>(glewGetErrorString(status)));
         return false;
     }
-    while (glGetError() != GL_NO_ERROR) {}  // glewInit leaves a harmless error on core contexts
+    while (glGetError() != GL_NO_ERROR) {} // glewInit leaves a harmless error on core contexts
 
     char version[32];
     std::snprintf(version, sizeof version, "GL_VERSION_%d_%d", 3, 3);
@@ -117,8 +117,7 @@ bool Graphics::InitializeOpenGL() {
 
 bool Graphics::Initialize() {
     // Without a platform that draws, the registry, the debug-line queue and the settings still work.
-    if (GetPlatform().HasGL() && !glReady && !InitializeOpenGL())
-        KTZ_REPORT_ERROR(true, "OpenGL Failed to initialize");
+    if (GetPlatform().HasGL() && !glReady && !InitializeOpenGL()) KTZ_REPORT_ERROR(true, "OpenGL Failed to initialize");
 
     if (!lineModel) {
         lineModel = new Model();
@@ -127,8 +126,8 @@ bool Graphics::Initialize() {
         lineModel->Upload();
     }
     if (!lineProgram && glReady)
-        lineProgram = dynamic_cast<TResource<ShaderProgram>*>(
-            GetSystem<ResourceManager>()->Load(kLineProgramPath, false, false));
+        lineProgram =
+            dynamic_cast<TResource<ShaderProgram>*>(GetSystem<ResourceManager>()->Load(kLineProgramPath, false, false));
 
     if (!batchProgram && glReady)
         batchProgram = dynamic_cast<TResource<ShaderProgram>*>(
@@ -159,7 +158,9 @@ void Graphics::ReadConfiguration() {
     } else if (enabled != graphics->end() && enabled->is_number()) {
         lightingEnabled = enabled->get<int>();
     } else {
-        KTZ_REPORT_ERROR(true, "The engine configuration's \"graphics\" needs \"lightingEnabled\" (a number or true/false); lighting stays %s",
+        KTZ_REPORT_ERROR(true,
+                         "The engine configuration's \"graphics\" needs \"lightingEnabled\" (a number or true/false); "
+                         "lighting stays %s",
                          lightingEnabled ? "on" : "off");
     }
     auto ambient = graphics->find("LightingAmbiant");
@@ -181,9 +182,7 @@ void Graphics::SetVSync(bool on) {
 
 // Registry ----------------------------------------------------------------------------------------
 
-Space* Graphics::SpaceOf(const Renderable& renderable) {
-    return renderable.owner ? renderable.owner->space : nullptr;
-}
+Space* Graphics::SpaceOf(const Renderable& renderable) { return renderable.owner ? renderable.owner->space : nullptr; }
 
 void Graphics::AddRenderable(Renderable* renderable) {
     if (!renderable) return;
@@ -232,7 +231,7 @@ void Graphics::Render() {
         previousSize = KTVec2(w, h);
         previousSizeKnown = true;
     }
-    GLState::Invalidate();  // others (the GUI) may have bound things since the last frame
+    GLState::Invalidate(); // others (the GUI) may have bound things since the last frame
 
     if (spriteBatch) spriteBatch->ResetCounts();
 
@@ -333,8 +332,10 @@ void Graphics::CameraPass(Camera& camera, float w, float h) {
     Space* space = camera.owner ? camera.owner->space : nullptr;
     auto& list = renderables[space];
     for (Renderable* r : list) {
-        if (r->translucent) translucent.push_back(r);
-        else Submit(*r, space, viewProj, w, h);
+        if (r->translucent)
+            translucent.push_back(r);
+        else
+            Submit(*r, space, viewProj, w, h);
     }
     // Drawn by index: a renderable removed during the pass leaves the list through RemoveRenderable.
     for (size_t i = 0; i < translucent.size(); ++i) Submit(*translucent[i], space, viewProj, w, h);
@@ -351,7 +352,7 @@ void Graphics::Submit(Renderable& r, Space* space, const KTMtx44& viewProj, floa
     if (!r.shader || !r.shader->Get()) return;
 
     if (batching && spriteBatch && spriteBatch->Ready() && SpriteBatch::IsPlainSprite(r)) {
-        if (r.hide) return;  // a hidden sprite draws nothing and keeps its depth
+        if (r.hide) return; // a hidden sprite draws nothing and keeps its depth
         const bool lit = lightingEnabled && space && space->lightingEnabled && r.lightingEnabled;
         spriteBatch->Add(r, lit);
         return;
@@ -432,4 +433,4 @@ void Graphics::DrawCircle(float cx, float cy, float radius, const KTVec4& color,
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -98,7 +98,7 @@ public:
     unsigned batchDraws = 0;
     unsigned batchedSprites = 0;
 
-    bool glReady = false;  // a context is current and the GL functions are loaded
+    bool glReady = false; // a context is current and the GL functions are loaded
     bool vsyncOn = false;
 
 private:
@@ -112,4 +112,4 @@ private:
     static Space* SpaceOf(const Renderable& renderable);
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -27,4 +27,4 @@ void RegisterGraphicsTypes(Factory& factory) {
     factory.Register<Camera>();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

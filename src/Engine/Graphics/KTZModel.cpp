@@ -47,7 +47,8 @@ void Model::Upload() {
     glEnableVertexAttribArray(2);
     std::vector<uint16_t> indices(vertices.size());
     for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint16_t(i);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     GLState::BindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
@@ -57,7 +58,7 @@ void Model::Upload() {
 void Model::UpdateVertices(int last) {
     if (last < 0 || vertices.empty() || !vertexArray || !GLActive()) return;
     size_t count = std::min(size_t(last), vertices.size() - 1) + 1;
-    if (count > uploadedCount_) {  // the buffer was never sized for these: upload everything
+    if (count > uploadedCount_) { // the buffer was never sized for these: upload everything
         Upload();
         return;
     }
@@ -75,13 +76,18 @@ void Model::DrawRange(int first, int last) {
     }
     if (last < first || first >= n || first < 0 || !vertexArray || !GLActive()) return;
     GLenum mode;
-    if (primitive == Lines) mode = GL_LINES;
-    else if (primitive == Triangles) mode = GL_TRIANGLES;
-    else return;
+    if (primitive == Lines)
+        mode = GL_LINES;
+    else if (primitive == Triangles)
+        mode = GL_TRIANGLES;
+    else
+        return;
     const int count = std::min(last, n - 1) - first + 1;
     GLState::BindVertexArray(vertexArray);
-    if (polygonMode == Filled) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    else if (polygonMode == Outlines) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    if (polygonMode == Filled)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    else if (polygonMode == Outlines)
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     glDrawElementsBaseVertex(mode, count, GL_UNSIGNED_SHORT, nullptr, first);
     KTZ_CHECK_GL();
 }
@@ -91,9 +97,9 @@ std::vector<ModelVertex> Model::QuadVertices(bool centred) {
     const float bottom = centred ? -0.5f : 0.0f;
     const KTVec4 white(1, 1, 1, 1);
     return {
-        {{-0.5f, top}, {0, 1}, white},    {{-0.5f, bottom}, {0, 0}, white}, {{0.5f, bottom}, {1, 0}, white},
-        {{-0.5f, top}, {0, 1}, white},    {{0.5f, bottom}, {1, 0}, white},  {{0.5f, top}, {1, 1}, white},
+        {{-0.5f, top}, {0, 1}, white}, {{-0.5f, bottom}, {0, 0}, white}, {{0.5f, bottom}, {1, 0}, white},
+        {{-0.5f, top}, {0, 1}, white}, {{0.5f, bottom}, {1, 0}, white},  {{0.5f, top}, {1, 1}, white},
     };
 }
 
-}  // namespace KTZ
+} // namespace KTZ

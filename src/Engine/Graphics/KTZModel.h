@@ -53,7 +53,7 @@ public:
     GLuint indexBuffer = 0;
 
 private:
-    size_t uploadedCount_ = 0;  // vertices the GL buffer has room for
+    size_t uploadedCount_ = 0; // vertices the GL buffer has room for
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -8,7 +8,7 @@
 namespace KTZ {
 
 RenderTexture::RenderTexture(int w, int h) : width(w), height(h) {
-    colorTexture = new Texture();  // generates its GL texture when a context exists
+    colorTexture = new Texture(); // generates its GL texture when a context exists
     colorTexture->width = w;
     colorTexture->height = h;
     if (!GLActive()) return;
@@ -48,4 +48,4 @@ void RenderTexture::BindDefault() {
     if (GLActive()) glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

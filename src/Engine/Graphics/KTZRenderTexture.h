@@ -23,9 +23,9 @@ public:
 
     GLuint framebuffer = 0;
     GLuint depthBuffer = 0;
-    Texture* colorTexture = nullptr;  // owned
+    Texture* colorTexture = nullptr; // owned
     int width = 0;
     int height = 0;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -18,7 +18,7 @@ std::string InfoLog(GLuint object, GetIv getIv, GetLog getLog) {
     getLog(object, length, nullptr, log.data());
     return std::string(log.data());
 }
-}  // namespace
+} // namespace
 
 // Shader ------------------------------------------------------------------------------------------
 
@@ -42,7 +42,7 @@ bool Shader::Compile(const std::string& filePath) {
     compiled = false;
     LoadSource(filePath);
     if (source.empty()) return false;
-    if (!GLActive()) return true;  // nothing to compile on; the source is kept
+    if (!GLActive()) return true; // nothing to compile on; the source is kept
     CreateGLShader();
     const char* text = source.c_str();
     glShaderSource(glName, 1, &text, nullptr);
@@ -153,4 +153,4 @@ void ShaderProgram::SetUniform(const char* name, const KTMtx44& value) {
     if (at >= 0) glUniformMatrix4fv(at, 1, GL_TRUE, &value.m[0]);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

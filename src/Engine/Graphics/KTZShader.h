@@ -73,4 +73,4 @@ private:
     std::unordered_map<std::string, GLint> locations_;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

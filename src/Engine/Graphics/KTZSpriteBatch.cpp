@@ -28,7 +28,7 @@ void Attribute(GLuint index, int components, size_t offset) {
     glEnableVertexAttribArray(index);
 }
 
-}  // namespace
+} // namespace
 
 SpriteBatch::SpriteBatch(TResource<ShaderProgram>* program) : program_(program) {
     if (!GLActive()) return;
@@ -200,4 +200,4 @@ void SpriteBatch::Flush() {
     KTZ_CHECK_GL();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

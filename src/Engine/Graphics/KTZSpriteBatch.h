@@ -34,10 +34,10 @@ public:
     struct Vertex {
         float position[2];
         float texCoord[2];
-        float model[16];    // the world matrix, column by column as GLSL reads a mat4
-        float color[4];     // modulation colour
-        float params[4];    // useRepeat, lightEnabled, repeatX, repeatY
-        float uvRange[4];   // uv_min, uv_max
+        float model[16];  // the world matrix, column by column as GLSL reads a mat4
+        float color[4];   // modulation colour
+        float params[4];  // useRepeat, lightEnabled, repeatX, repeatY
+        float uvRange[4]; // uv_min, uv_max
     };
     static_assert(sizeof(Vertex) == 128, "the batch vertex layout is 128 bytes");
 
@@ -76,8 +76,8 @@ private:
     GLuint vertexArray_ = 0;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0;  // bytes the vertex buffer was last given
-    size_t indexSprites_ = 0;    // sprites the index buffer holds indices for
+    size_t vertexCapacity_ = 0; // bytes the vertex buffer was last given
+    size_t indexSprites_ = 0;   // sprites the index buffer holds indices for
     std::vector<uint32_t> indexPatternUploaded_;
 
     KTMtx44 viewProj_;
@@ -87,10 +87,10 @@ private:
     const Model* model_ = nullptr;
     GLuint texture_ = 0;
     size_t count_ = 0;
-    std::vector<Vertex> corners_;  // the pattern's corners, position and texture coordinate
+    std::vector<Vertex> corners_; // the pattern's corners, position and texture coordinate
     std::vector<uint32_t> indexPattern_;
     std::vector<Vertex> vertices_;
     std::vector<uint32_t> indices_;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

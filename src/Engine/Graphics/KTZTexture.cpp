@@ -45,12 +45,13 @@ bool Texture::LoadFromFile(const std::string& path, std::string* error) {
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     int w = 0, h = 0, channels = 0;
-    unsigned char* decoded = bytes.empty() ? nullptr
-                                           : stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
+    unsigned char* decoded =
+        bytes.empty() ? nullptr : stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!decoded) {
         if (error) {
             const char* reason = bytes.empty() ? "the file is empty" : stbi_failure_reason();
-            *error = "\"" + path + "\" is not an image that can be decoded (" + (reason ? reason : "unknown reason") + ")";
+            *error =
+                "\"" + path + "\" is not an image that can be decoded (" + (reason ? reason : "unknown reason") + ")";
         }
         return false;
     }
@@ -80,4 +81,4 @@ void Texture::Upload() {
     KTZ_CHECK_GL();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

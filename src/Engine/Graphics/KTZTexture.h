@@ -39,4 +39,4 @@ public:
     GLuint glName = 0;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

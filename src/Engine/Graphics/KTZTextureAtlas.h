@@ -54,7 +54,7 @@ public:
         return names;
     }
 
-    std::vector<Region> regions;  // in atlas order
+    std::vector<Region> regions; // in atlas order
 
 private:
     const Region* Find(const std::string& regionName) const {
@@ -64,4 +64,4 @@ private:
     }
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -4,11 +4,9 @@
 #include "Math/KTVec2.h"
 #include "Math/KTVec3.h"
 
-namespace KTZ
-{
+namespace KTZ {
 
-struct Line2D
-{
+struct Line2D {
     KTVec2 start;
     KTVec2 end;
 
@@ -19,8 +17,7 @@ struct Line2D
     KTVec2 GetNormal() const { return KTVec2(-(end.y - start.y), end.x - start.x).Normalize(); }
 };
 
-struct Rect2D
-{
+struct Rect2D {
     float x = 0.0f;
     float y = 0.0f;
     float width = 0.0f;
@@ -30,8 +27,7 @@ struct Rect2D
     Rect2D(float x_, float y_, float width_, float height_) : x(x_), y(y_), width(width_), height(height_) {}
 };
 
-struct Ray3D
-{
+struct Ray3D {
     KTVec3 origin;
     KTVec3 direction;
 
@@ -39,8 +35,7 @@ struct Ray3D
     Ray3D(const KTVec3& origin_, const KTVec3& direction_) : origin(origin_), direction(direction_) {}
 };
 
-struct Transform3D
-{
+struct Transform3D {
     KTVec3 position;
     KTVec3 scale;
     float rotation[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -49,8 +44,7 @@ struct Transform3D
 };
 
 // Four floats; the library itself never builds one.
-struct Quaternion
-{
+struct Quaternion {
     float x;
     float y;
     float z;

@@ -1,17 +1,14 @@
 #include "Math/KTMath.h"
 
-namespace KTZ
-{
+namespace KTZ {
 
-namespace
-{
+namespace {
 // A 15-bit linear congruential generator: cheap, deterministic and with the output range
 // the game's random floats were tuned for.
 unsigned g_randState = 1;
 } // namespace
 
-int RandInt()
-{
+int RandInt() {
     g_randState = g_randState * 214013u + 2531011u;
     return static_cast<int>((g_randState >> 16) & 0x7FFFu);
 }

@@ -5,8 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
-namespace KTZ
-{
+namespace KTZ {
 
 constexpr float kPi = 3.1415927f;
 constexpr float kDegToRadFactor = 0.017453292f; // pi / 180 as a float
@@ -46,8 +45,7 @@ inline float Max(float a, float b) { return a > b ? a : b; }
 inline int Clamp(int x, int lo, int hi) { return Max(Min(x, hi), lo); }
 inline float Clamp(float x, float lo, float hi) { return Max(Min(x, hi), lo); }
 
-namespace MathDetail
-{
+namespace MathDetail {
 // Argument lists that mix floats with other arithmetic types (Clamp(health, 0, 100)) would be
 // ambiguous between the int and float overloads; they go to the float version instead.
 template <class... T>
@@ -56,33 +54,23 @@ concept MixedWithFloat = (std::is_arithmetic_v<T> && ...) && (std::is_floating_p
 } // namespace MathDetail
 
 template <class A, class B>
-  requires MathDetail::MixedWithFloat<A, B>
-inline float Min(A a, B b)
-{
-    return Min(static_cast<float>(a), static_cast<float>(b));
-}
+requires MathDetail::MixedWithFloat<A, B>
+inline float Min(A a, B b) { return Min(static_cast<float>(a), static_cast<float>(b)); }
 template <class A, class B>
-  requires MathDetail::MixedWithFloat<A, B>
-inline float Max(A a, B b)
-{
-    return Max(static_cast<float>(a), static_cast<float>(b));
-}
+requires MathDetail::MixedWithFloat<A, B>
+inline float Max(A a, B b) { return Max(static_cast<float>(a), static_cast<float>(b)); }
 template <class A, class B, class C>
-  requires MathDetail::MixedWithFloat<A, B, C>
-inline float Clamp(A x, B lo, C hi)
-{
+requires MathDetail::MixedWithFloat<A, B, C>
+inline float Clamp(A x, B lo, C hi) {
     return Clamp(static_cast<float>(x), static_cast<float>(lo), static_cast<float>(hi));
 }
 
 inline bool InRange(float x, float lo, float hi) { return lo <= x && x <= hi; }
 
 // Brings x back into [lo, hi] by at most one period (hi - lo); not a modulo.
-inline float Wrap(float x, float lo, float hi)
-{
-    if (x < lo)
-        return x + (hi - lo);
-    if (x > hi)
-        return x - (hi - lo);
+inline float Wrap(float x, float lo, float hi) {
+    if (x < lo) return x + (hi - lo);
+    if (x > hi) return x - (hi - lo);
     return x;
 }
 
@@ -90,8 +78,7 @@ inline float Wrap(float x, float lo, float hi)
 inline int IsPowOf2(unsigned n) { return (n != 0 && (n & (n - 1)) == 0) ? 1 : 0; }
 
 // Smallest power of two strictly greater than n; 1 for 0, and 0 once n >= 2^31 (it wraps).
-inline unsigned NextPowOf2(unsigned n)
-{
+inline unsigned NextPowOf2(unsigned n) {
     n |= n >> 1;
     n |= n >> 2;
     n |= n >> 4;
@@ -101,11 +88,9 @@ inline unsigned NextPowOf2(unsigned n)
 }
 
 // floor(log2 n) for n >= 1, and 0 for n = 0.
-inline unsigned LogBase2(unsigned n)
-{
+inline unsigned LogBase2(unsigned n) {
     unsigned r = 0;
-    while (n >>= 1)
-        ++r;
+    while (n >>= 1) ++r;
     return r;
 }
 

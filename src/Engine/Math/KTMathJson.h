@@ -9,8 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-namespace KTZ
-{
+namespace KTZ {
 
 struct KTVec2;
 struct KTVec3;

@@ -7,21 +7,16 @@
 
 #include "Math/KTVec2.h"
 
-namespace KTZ
-{
+namespace KTZ {
 
-struct KTMtx33
-{
+struct KTMtx33 {
     float m[9] = {1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f};
 
     // Identity.
     constexpr KTMtx33() = default;
     // Nine elements in row order.
-    constexpr KTMtx33(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21,
-                      float m22)
-        : m{m00, m01, m02, m10, m11, m12, m20, m21, m22}
-    {
-    }
+    constexpr KTMtx33(float m00, float m01, float m02, float m10, float m11, float m12, float m20, float m21, float m22)
+        : m{m00, m01, m02, m10, m11, m12, m20, m21, m22} {}
 
     float& operator()(int row, int col) { return m[row * 3 + col]; }
     float operator()(int row, int col) const { return m[row * 3 + col]; }

@@ -7,21 +7,17 @@
 #include "Math/KTMtx33.h"
 #include "Math/KTVec3.h"
 
-namespace KTZ
-{
+namespace KTZ {
 
-struct KTMtx44
-{
+struct KTMtx44 {
     float m[16] = {};
 
     // All zero.
     constexpr KTMtx44() = default;
     // Sixteen elements in row order.
-    constexpr KTMtx44(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13,
-                      float m20, float m21, float m22, float m23, float m30, float m31, float m32, float m33)
-        : m{m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33}
-    {
-    }
+    constexpr KTMtx44(float m00, float m01, float m02, float m03, float m10, float m11, float m12, float m13, float m20,
+                      float m21, float m22, float m23, float m30, float m31, float m32, float m33)
+        : m{m00, m01, m02, m03, m10, m11, m12, m13, m20, m21, m22, m23, m30, m31, m32, m33} {}
     // Sixteen elements in row order.
     explicit KTMtx44(const float* rowMajor16);
     // The 3x3 block placed upper-left, the rest identity. Note that assigning a KTMtx33 does
@@ -94,8 +90,8 @@ struct KTMtx44
 
     // View matrix of a camera at eye looking at target (the camera looks along -f).
     static KTMtx44 LookAt(const KTVec3& eye, const KTVec3& target, const KTVec3& up);
-    static KTMtx44 LookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ,
-                          float upX, float upY, float upZ);
+    static KTMtx44 LookAt(float eyeX, float eyeY, float eyeZ, float targetX, float targetY, float targetZ, float upX,
+                          float upY, float upZ);
     // The camera's world matrix: the inverse of LookAt.
     static KTMtx44 InvLookAt(const KTVec3& eye, const KTVec3& target, const KTVec3& up);
 

@@ -8,20 +8,16 @@
 #include "Math/KTVec2.h"
 #include "Math/KTVec3.h"
 
-namespace KTZ
-{
+namespace KTZ {
 
-struct Transform
-{
+struct Transform {
     KTVec2 scale{1.0f, 1.0f};
     KTVec3 position{0.0f, 0.0f, 0.0f};
     float rotationZ = 0.0f;
 
     Transform() = default;
     Transform(const KTVec3& position_, const KTVec2& scale_, float rotation)
-        : scale(scale_), position(position_), rotationZ(rotation)
-    {
-    }
+        : scale(scale_), position(position_), rotationZ(rotation) {}
 
     bool operator==(const Transform&) const = default;
 

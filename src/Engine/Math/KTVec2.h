@@ -3,11 +3,9 @@
 
 #include "Math/KTMath.h"
 
-namespace KTZ
-{
+namespace KTZ {
 
-struct KTVec2
-{
+struct KTVec2 {
     float x = 0.0f;
     float y = 0.0f;
 
@@ -21,26 +19,22 @@ struct KTVec2
     KTVec2 operator/(float s) const { return {x / s, y / s}; }
 
     // The compound forms return a copy of the new value, not a reference.
-    KTVec2 operator+=(const KTVec2& v)
-    {
+    KTVec2 operator+=(const KTVec2& v) {
         x += v.x;
         y += v.y;
         return *this;
     }
-    KTVec2 operator-=(const KTVec2& v)
-    {
+    KTVec2 operator-=(const KTVec2& v) {
         x -= v.x;
         y -= v.y;
         return *this;
     }
-    KTVec2 operator*=(float s)
-    {
+    KTVec2 operator*=(float s) {
         x *= s;
         y *= s;
         return *this;
     }
-    KTVec2 operator/=(float s)
-    {
+    KTVec2 operator/=(float s) {
         x /= s;
         y /= s;
         return *this;

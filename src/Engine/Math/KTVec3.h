@@ -3,11 +3,9 @@
 
 #include "Math/KTVec2.h"
 
-namespace KTZ
-{
+namespace KTZ {
 
-struct KTVec3
-{
+struct KTVec3 {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -27,29 +25,25 @@ struct KTVec3
     KTVec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     KTVec3 operator/(float s) const { return {x / s, y / s, z / s}; }
 
-    KTVec3& operator+=(const KTVec3& v)
-    {
+    KTVec3& operator+=(const KTVec3& v) {
         x += v.x;
         y += v.y;
         z += v.z;
         return *this;
     }
-    KTVec3& operator-=(const KTVec3& v)
-    {
+    KTVec3& operator-=(const KTVec3& v) {
         x -= v.x;
         y -= v.y;
         z -= v.z;
         return *this;
     }
-    KTVec3& operator*=(float s)
-    {
+    KTVec3& operator*=(float s) {
         x *= s;
         y *= s;
         z *= s;
         return *this;
     }
-    KTVec3& operator/=(float s)
-    {
+    KTVec3& operator/=(float s) {
         x /= s;
         y /= s;
         z /= s;
@@ -69,14 +63,12 @@ struct KTVec3
 
     // Divide by the length without a zero test: a zero vector gives NaN components.
     KTVec3 Normalize() const { return *this / Length(); }
-    KTVec3& NormalizeThis()
-    {
+    KTVec3& NormalizeThis() {
         *this /= Length();
         return *this;
     }
     // Component along v; v must not be zero.
-    KTVec3 Project(const KTVec3& v) const
-    {
+    KTVec3 Project(const KTVec3& v) const {
         const KTVec3 n = v / v.Length();
         return n * (*this * n);
     }

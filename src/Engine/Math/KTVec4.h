@@ -1,11 +1,9 @@
 // Four-component float vector; w defaults to 1 so a default vector is a point at the origin.
 #pragma once
 
-namespace KTZ
-{
+namespace KTZ {
 
-struct KTVec4
-{
+struct KTVec4 {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -21,32 +19,28 @@ struct KTVec4
     KTVec4 operator*(float s) const { return {x * s, y * s, z * s, w * s}; }
 
     // The multiplying forms return a copy, the adding forms a reference.
-    KTVec4 operator*=(const KTVec4& v)
-    {
+    KTVec4 operator*=(const KTVec4& v) {
         x *= v.x;
         y *= v.y;
         z *= v.z;
         w *= v.w;
         return *this;
     }
-    KTVec4 operator*=(float s)
-    {
+    KTVec4 operator*=(float s) {
         x *= s;
         y *= s;
         z *= s;
         w *= s;
         return *this;
     }
-    KTVec4& operator+=(const KTVec4& v)
-    {
+    KTVec4& operator+=(const KTVec4& v) {
         x += v.x;
         y += v.y;
         z += v.z;
         w += v.w;
         return *this;
     }
-    KTVec4& operator-=(const KTVec4& v)
-    {
+    KTVec4& operator-=(const KTVec4& v) {
         x -= v.x;
         y -= v.y;
         z -= v.z;

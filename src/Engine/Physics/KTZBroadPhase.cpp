@@ -28,15 +28,13 @@ bool Overlap(const Bounds& a, const Bounds& b) {
     return a.minX <= b.maxX && b.minX <= a.maxX && a.minY <= b.maxY && b.minY <= a.maxY;
 }
 
-}  // namespace
+} // namespace
 
 Bounds ShapeBounds(const Shape& s) {
     float ex = 0.0f;
     float ey = 0.0f;
     switch (s.type) {
-        case Circle:
-            ex = ey = std::fabs(s.scale.x);
-            break;
+        case Circle: ex = ey = std::fabs(s.scale.x); break;
         case AxisBox:
         case OrientedBox: {
             const float hx = std::fabs(s.scale.x) / 2.0f;
@@ -52,7 +50,7 @@ Bounds ShapeBounds(const Shape& s) {
             }
             break;
         }
-        default:  // a point
+        default: // a point
             break;
     }
     // The tests round differently from these sums (and some rotate about the origin), so widen
@@ -174,7 +172,8 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
         gy1 = first ? r.y1 : std::max(gy1, r.y1);
         first = false;
     }
-    const int64_t blockCells = first ? 0 : (static_cast<int64_t>(gx1) - gx0 + 1) * (static_cast<int64_t>(gy1) - gy0 + 1);
+    const int64_t blockCells =
+        first ? 0 : (static_cast<int64_t>(gx1) - gx0 + 1) * (static_cast<int64_t>(gy1) - gy0 + 1);
     dense_ = blockCells <= std::max<int64_t>(4 * static_cast<int64_t>(pairs), 4096);
     if (dense_) {
         gridX0_ = gx0;
@@ -194,7 +193,8 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
             if (inGrid_[id] != 1) continue;
             const CellRange& r = cells_[id];
             for (int32_t y = r.y0; y <= r.y1; ++y)
-                for (int32_t x = r.x0; x <= r.x1; ++x) cellEntries_[cellFill_[DenseIndex(x, y)]++] = static_cast<uint32_t>(id);
+                for (int32_t x = r.x0; x <= r.x1; ++x)
+                    cellEntries_[cellFill_[DenseIndex(x, y)]++] = static_cast<uint32_t>(id);
         }
     } else {
         size_t capacity = 16;
@@ -285,4 +285,4 @@ void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynam
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -64,7 +64,7 @@ private:
     struct Slot {
         uint64_t key = 0;
         uint32_t start = 0;
-        uint32_t count = 0;  // 0: empty slot
+        uint32_t count = 0; // 0: empty slot
         uint32_t filled = 0;
     };
     struct CellRange {
@@ -82,21 +82,21 @@ private:
                         const ShapeTestTable& table, std::vector<PairHit>& out);
 
     uint32_t dynamicCount_ = 0;
-    std::vector<Bounds> bounds_;         // by entry id: dynamic index, or dynamicCount_ + static index
-    std::vector<uint8_t> inGrid_;        // 0 not taking part, 1 in the grid, 2 in the oversize list
-    std::vector<CellRange> cells_;       // by entry id, for entries in the grid
-    std::vector<uint32_t> oversize_;     // entries tested against everything (huge or non-finite)
-    std::vector<Slot> slots_;            // open-addressing table from cell key to a range of cellEntries_
-    std::vector<uint32_t> cellEntries_;  // entry ids grouped by cell
-    std::vector<uint32_t> stamp_;        // last A that collected an entry (duplicates across cells)
+    std::vector<Bounds> bounds_;        // by entry id: dynamic index, or dynamicCount_ + static index
+    std::vector<uint8_t> inGrid_;       // 0 not taking part, 1 in the grid, 2 in the oversize list
+    std::vector<CellRange> cells_;      // by entry id, for entries in the grid
+    std::vector<uint32_t> oversize_;    // entries tested against everything (huge or non-finite)
+    std::vector<Slot> slots_;           // open-addressing table from cell key to a range of cellEntries_
+    std::vector<uint32_t> cellEntries_; // entry ids grouped by cell
+    std::vector<uint32_t> stamp_;       // last A that collected an entry (duplicates across cells)
     std::vector<uint32_t> candidates_;
     std::vector<float> sizes_;
     uint64_t slotMask_ = 0;
-    bool dense_ = false;                 // cells in a dense block (cellStart_) rather than slots_
+    bool dense_ = false; // cells in a dense block (cellStart_) rather than slots_
     int32_t gridX0_ = 0, gridY0_ = 0, gridWidth_ = 0;
-    std::vector<uint32_t> cellStart_;    // dense block: first entry of each cell, plus the end
+    std::vector<uint32_t> cellStart_; // dense block: first entry of each cell, plus the end
     std::vector<uint32_t> cellFill_;
     float cellSize_ = 1.0f;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -70,16 +70,10 @@ void Collider::DrawShape() {
     const float x = world.position.x;
     const float y = world.position.y;
     switch (shape) {
-        case AxisBox:
-            g->DrawRect(x, y, world.scale.x, world.scale.y, green);
-            break;
-        case Circle:
-            g->DrawCircle(x, y, std::fabs(world.scale.x), green, 0.0f, 2.0f * kPi);
-            break;
-        case OrientedBox:
-            g->DrawOrientedRect(x, y, world.scale.x, world.scale.y, world.rotationZ, green);
-            break;
-        default:  // a point, or no shape
+        case AxisBox: g->DrawRect(x, y, world.scale.x, world.scale.y, green); break;
+        case Circle: g->DrawCircle(x, y, std::fabs(world.scale.x), green, 0.0f, 2.0f * kPi); break;
+        case OrientedBox: g->DrawOrientedRect(x, y, world.scale.x, world.scale.y, world.rotationZ, green); break;
+        default: // a point, or no shape
             break;
     }
 }
@@ -92,4 +86,4 @@ void Collider::SetStatic(bool on) {
     system->AddCollider(this);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -54,4 +54,4 @@ public:
     TransformComp* ownerTransform = nullptr;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -21,4 +21,4 @@ struct CollisionStayEvent : Event {
     Contact contact;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -47,7 +47,7 @@ void SendToBothOwners(const Contact& contact, GameObject* ownerA, GameObject* ow
     if (ownerB) ownerB->SendEvent(toB);
 }
 
-}  // namespace
+} // namespace
 
 size_t CollisionSystem::PairHash::operator()(const PairKey& k) const {
     const size_t a = std::hash<const void*>()(k.low);
@@ -173,7 +173,7 @@ void CollisionSystem::SendCollisionEvents() {
     // what stays are the pairs that stopped touching.
     if (!previous_->empty()) {
         std::vector<Contact>& prev = *previous_;
-        for (const Contact& c : prev) --previousPairs_[KeyOf(c)];  // now minus the number matched
+        for (const Contact& c : prev) --previousPairs_[KeyOf(c)]; // now minus the number matched
         size_t kept = 0;
         for (size_t i = 0; i < prev.size(); ++i) {
             int& unmatched = previousPairs_[KeyOf(prev[i])];
@@ -192,4 +192,4 @@ void CollisionSystem::DrawShapes() {
     for (Collider* c : dynamicColliders) c->DrawShape();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

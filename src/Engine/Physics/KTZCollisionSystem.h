@@ -78,4 +78,4 @@ private:
     std::unordered_map<PairKey, int, PairHash> previousPairs_;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -20,4 +20,4 @@ struct Contact {
     float penetration = 0.0f;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

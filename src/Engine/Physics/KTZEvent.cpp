@@ -38,16 +38,16 @@ void HandlerMap::Send(Event& event) {
     SendFrame frame;
     frame.outer = sending_;
     sending_ = &frame;
-    std::vector<HandlerFunction*>& list = it->second;  // map nodes never move
-    const size_t end = list.size();                     // handlers added during the send wait
+    std::vector<HandlerFunction*>& list = it->second; // map nodes never move
+    const size_t end = list.size();                   // handlers added during the send wait
     for (size_t i = 0; i < end && i < list.size(); ++i) {
         HandlerFunction* h = list[i];
         if (!h) continue;
         h->Call(&event);
-        if (frame.tableDestroyed) return;  // the table and its handlers are gone: touch nothing
+        if (frame.tableDestroyed) return; // the table and its handlers are gone: touch nothing
     }
     sending_ = frame.outer;
     if (!sending_ && needsCompact_) Compact();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

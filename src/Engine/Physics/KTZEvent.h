@@ -83,7 +83,9 @@ public:
     }
 
     template <class E>
-    static const char* KeyOf() { return typeid(E).name(); }
+    static const char* KeyOf() {
+        return typeid(E).name();
+    }
 
 private:
     // One running send; the chain lets a destroyed table tell every send on the stack to stop.
@@ -98,7 +100,7 @@ private:
     void Compact();
 
     std::map<std::string, std::vector<HandlerFunction*>, std::less<>> lists_;
-    std::vector<HandlerFunction*> graveyard_;  // removed during a send, freed when it returns
+    std::vector<HandlerFunction*> graveyard_; // removed during a send, freed when it returns
     SendFrame* sending_ = nullptr;
     bool needsCompact_ = false;
 };
@@ -113,4 +115,4 @@ struct SimonPlateEvent : public Event {
     std::string payload = "a";
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -10,4 +10,4 @@ void RegisterPhysicsTypes(Factory& factory) {
     factory.Register<RigidbodyComp>();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

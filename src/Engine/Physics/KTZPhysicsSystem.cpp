@@ -20,4 +20,4 @@ void PhysicsSystem::Update() {
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -24,4 +24,4 @@ public:
     std::vector<RigidbodyComp*> bodies;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -38,11 +38,11 @@ void RigidbodyComp::Initialize() {
 
 void RigidbodyComp::Update() {
     if (hasGravity && invMass != 0.0f) force += KTVec3(0.0f, -gravity / invMass, 0.0f);
-    if (invMass == 0.0f) return;  // immovable; its force is kept
+    if (invMass == 0.0f) return; // immovable; its force is kept
     // A body that never went through Initialize has nothing to move.
     if (!transform) return;
     prevPosition = transform->world.position;
-    force = force * invMass;  // from here on the acceleration
+    force = force * invMass; // from here on the acceleration
     velocity += force * kTimeStep;
     velocity = velocity * drag;
     const KTVec3 move = velocity * kTimeStep;
@@ -70,4 +70,4 @@ void RigidbodyComp::SetEditorMass(float mass) {
     invMass = 1.0f / mass;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

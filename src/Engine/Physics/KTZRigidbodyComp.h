@@ -48,4 +48,4 @@ public:
     TransformComp* transform = nullptr;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -61,7 +61,7 @@ Projection Project(const KTVec2 corners[4], KTVec2 axis) {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 namespace ShapeTests {
 
@@ -76,7 +76,8 @@ bool CircleBox(KTVec2 b, float w, float h, KTVec2 c, float r, ContactGeometry& o
         hit = true;
     } else {
         // The centre lies in a corner region: it touches when a corner is within the radius.
-        const KTVec2 corners[4] = {{b.x + hw, b.y + hh}, {b.x - hw, b.y + hh}, {b.x + hw, b.y - hh}, {b.x - hw, b.y - hh}};
+        const KTVec2 corners[4] = {
+            {b.x + hw, b.y + hh}, {b.x - hw, b.y + hh}, {b.x + hw, b.y - hh}, {b.x - hw, b.y - hh}};
         hit = false;
         for (const KTVec2& k : corners)
             if (r >= c.Distance(k)) {
@@ -232,7 +233,7 @@ void PointContact(KTVec2 p, KTVec2 centre, ContactGeometry& out) {
     out.point = p;
     out.penetration = p.Distance(centre);
 }
-}  // namespace
+} // namespace
 
 bool PointAxisBox(const Shape& a, const Shape& b, ContactGeometry& out) {
     const Shape& point = a.type == Point ? a : b;
@@ -260,7 +261,7 @@ bool PointOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out) {
     return true;
 }
 
-}  // namespace ShapeTests
+} // namespace ShapeTests
 
 void InstallShapeTests(ShapeTestTable& table) {
     table[AxisBox | AxisBox] = &ShapeTests::AxisBoxAxisBox;
@@ -280,4 +281,4 @@ ShapeTest FindShapeTest(const ShapeTestTable& table, int shapeA, int shapeB) {
     return it == table.end() ? nullptr : it->second;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -57,15 +57,15 @@ ShapeTest FindShapeTest(const ShapeTestTable& table, int shapeA, int shapeB);
 inline constexpr KTVec2 kFallbackNormal{0.0f, 1.0f};
 
 namespace ShapeTests {
-bool AxisBoxAxisBox(const Shape& a, const Shape& b, ContactGeometry& out);       // key 2
-bool PointAxisBox(const Shape& a, const Shape& b, ContactGeometry& out);         // key 3
-bool CircleCircle(const Shape& a, const Shape& b, ContactGeometry& out);         // key 4
-bool PointCircle(const Shape& a, const Shape& b, ContactGeometry& out);          // key 5
-bool AxisBoxCircle(const Shape& a, const Shape& b, ContactGeometry& out);        // key 6
-bool OrientedBoxOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out);  // key 8
-bool PointOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out);     // key 9
-bool AxisBoxOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out);   // key 10
-bool CircleOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out);    // key 12
+bool AxisBoxAxisBox(const Shape& a, const Shape& b, ContactGeometry& out);         // key 2
+bool PointAxisBox(const Shape& a, const Shape& b, ContactGeometry& out);           // key 3
+bool CircleCircle(const Shape& a, const Shape& b, ContactGeometry& out);           // key 4
+bool PointCircle(const Shape& a, const Shape& b, ContactGeometry& out);            // key 5
+bool AxisBoxCircle(const Shape& a, const Shape& b, ContactGeometry& out);          // key 6
+bool OrientedBoxOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out); // key 8
+bool PointOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out);       // key 9
+bool AxisBoxOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out);     // key 10
+bool CircleOrientedBox(const Shape& a, const Shape& b, ContactGeometry& out);      // key 12
 
 // Circle against an axis-aligned box; the normal points from the box towards the circle.
 bool CircleBox(KTVec2 boxCentre, float width, float height, KTVec2 circleCentre, float radius, ContactGeometry& out);
@@ -78,6 +78,6 @@ struct Box {
 };
 // Separating-axis test of two boxes; the normal points from P towards Q. Touching is no contact.
 bool SeparatingAxis(const Box& p, const Box& q, ContactGeometry& out);
-}  // namespace ShapeTests
+} // namespace ShapeTests
 
-}  // namespace KTZ
+} // namespace KTZ

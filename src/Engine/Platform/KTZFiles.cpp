@@ -125,17 +125,17 @@ std::string EnterDataRoot(const std::string& executableDir) {
 bool AcquireSingleInstanceLock(const std::string& name) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     std::error_code ec;
-    fs::path folder = (runtime && *runtime && fs::is_directory(runtime, ec)) ? fs::path(runtime)
-                                                                             : fs::temp_directory_path(ec);
+    fs::path folder =
+        (runtime && *runtime && fs::is_directory(runtime, ec)) ? fs::path(runtime) : fs::temp_directory_path(ec);
     fs::path lockPath = folder / (name + ".lock");
     // Never follow a link someone planted under the shared temp folder.
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return true;  // no lock can be had at all: do not keep the player out
+    if (fd < 0) return true; // no lock can be had at all: do not keep the player out
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;
     }
-    return true;  // fd stays open: the lock lives as long as the process
+    return true; // fd stays open: the lock lives as long as the process
 }
 
-}  // namespace KTZ
+} // namespace KTZ

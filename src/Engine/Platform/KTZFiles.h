@@ -21,7 +21,7 @@ bool ReadTextFile(const std::string& path, std::string& out);
 bool WriteTextFileAtomic(const std::string& path, const std::string& text, std::string* error = nullptr);
 
 struct DirEntry {
-    std::string name;  // file or folder name, no path
+    std::string name; // file or folder name, no path
     bool isDirectory = false;
 };
 // The entries of a folder ("." and ".." left out), sorted by name ignoring case; empty when the
@@ -39,4 +39,4 @@ std::string EnterDataRoot(const std::string& executableDir);
 // folder. False when another process holds it. The lock lasts until the process ends.
 bool AcquireSingleInstanceLock(const std::string& name);
 
-}  // namespace KTZ
+} // namespace KTZ

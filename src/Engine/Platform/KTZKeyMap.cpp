@@ -56,4 +56,4 @@ uint8_t VirtualKeyFromScancode(int sc) {
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -11,4 +11,4 @@ namespace KTZ {
 // The virtual-key code of a scancode, 0 for keys the engine has no code for.
 uint8_t VirtualKeyFromScancode(int scancode);
 
-}  // namespace KTZ
+} // namespace KTZ

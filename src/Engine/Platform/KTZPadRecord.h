@@ -16,4 +16,4 @@ inline uint8_t TriggerByteFromAxis(int16_t axis) {
 // Controllers report stick y growing downwards; the record's grows upwards.
 inline int16_t UpwardStickAxis(int16_t axis) { return int16_t(std::clamp(-int(axis), -32768, 32767)); }
 
-}  // namespace KTZ
+} // namespace KTZ

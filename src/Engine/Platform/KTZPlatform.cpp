@@ -9,7 +9,7 @@ HeadlessPlatform& FallbackPlatform() {
     return fallback;
 }
 IPlatform* gPlatform = nullptr;
-}  // namespace
+} // namespace
 
 IPlatform& GetPlatform() { return gPlatform ? *gPlatform : FallbackPlatform(); }
 
@@ -19,4 +19,4 @@ IPlatform* SetPlatform(IPlatform* platform) {
     return previous;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -84,8 +84,7 @@ public:
     // Window ------------------------------------------------------------------------------------
     // Creates the one window with the given client rectangle. The OpenGL attributes (3.3 core,
     // forward compatible, double buffered) are set before creation.
-    virtual bool CreateMainWindow(const std::string& caption, int x, int y, int width, int height,
-                                  uint32_t style) = 0;
+    virtual bool CreateMainWindow(const std::string& caption, int x, int y, int width, int height, uint32_t style) = 0;
     virtual bool HasWindow() const = 0;
     // Places the window: client rectangle and style (popup = borderless).
     virtual void SetWindowRect(int x, int y, int width, int height, uint32_t style) = 0;
@@ -140,4 +139,4 @@ IPlatform* SetPlatform(IPlatform* platform);
 // Creates the SDL2 back-end (window, GL, pads, boxes). Null when SDL cannot start its video.
 std::unique_ptr<IPlatform> CreateSdlPlatform();
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -13,14 +13,17 @@ namespace KTZ {
 
 class HeadlessPlatform : public IPlatform {
 public:
-    static constexpr uint64_t kFrequency = 10'000'000;  // ticks per second of the scripted clock
+    static constexpr uint64_t kFrequency = 10'000'000; // ticks per second of the scripted clock
 
     // Scripting ----------------------------------------------------------------------------------
     void PushMessage(const PlatformMessage& message) { queue_.push_back(message); }
     void PushMessage(uint32_t message, uint64_t wParam = 0, int64_t lParam = 0) {
         queue_.push_back(PlatformMessage{message, wParam, lParam, {}});
     }
-    void SetCursor(int x, int y) { cursorX_ = x; cursorY_ = y; }
+    void SetCursor(int x, int y) {
+        cursorX_ = x;
+        cursorY_ = y;
+    }
     void SetCapsLock(bool on) { capsLock_ = on; }
     // Plugs a pad into a slot with the given record, or unplugs it.
     void SetPad(int slot, const XInputGamepad& record) { pads_.at(size_t(slot)) = {true, record}; }
@@ -41,7 +44,10 @@ public:
     bool CreateMainWindow(const std::string&, int x, int y, int width, int height, uint32_t style) override {
         ++windowsCreated_;
         hasWindow_ = !failWindow_;
-        if (hasWindow_) { rect_ = {x, y, width, height}; style_ = style; }
+        if (hasWindow_) {
+            rect_ = {x, y, width, height};
+            style_ = style;
+        }
         return hasWindow_;
     }
     void FailWindowCreation(bool fail) { failWindow_ = fail; }
@@ -56,13 +62,22 @@ public:
     void DestroyMainWindow() override { hasWindow_ = false; }
 
     void PollMessages(std::vector<PlatformMessage>& out) override {
-        while (!queue_.empty()) { out.push_back(std::move(queue_.front())); queue_.pop_front(); }
+        while (!queue_.empty()) {
+            out.push_back(std::move(queue_.front()));
+            queue_.pop_front();
+        }
     }
     void PostQuit(int exitCode) override { PushMessage(WM_QUIT, uint64_t(exitCode)); }
-    void GetCursorClientPos(int& x, int& y) const override { x = cursorX_; y = cursorY_; }
+    void GetCursorClientPos(int& x, int& y) const override {
+        x = cursorX_;
+        y = cursorY_;
+    }
     bool IsCapsLockOn() const override { return capsLock_; }
 
-    uint64_t GetPerformanceCounter() const override { ticks_ += tickPerRead_; return ticks_; }
+    uint64_t GetPerformanceCounter() const override {
+        ticks_ += tickPerRead_;
+        return ticks_;
+    }
     uint64_t GetPerformanceFrequency() const override { return kFrequency; }
     void Sleep(double seconds) override {
         // A spin (0 s) must still move a standing clock, or a frame-limited wait would never end.
@@ -86,7 +101,10 @@ public:
     bool SetSwapInterval(int) override { return false; }
     void SwapBuffers() override { ++swaps_; }
     int Swaps() const { return swaps_; }
-    void GetDrawableSize(int& width, int& height) const override { width = rect_.width; height = rect_.height; }
+    void GetDrawableSize(int& width, int& height) const override {
+        width = rect_.width;
+        height = rect_.height;
+    }
 
     ReportAnswer ShowReportBox(const std::string&, const std::string&) override { return answer_; }
 
@@ -98,7 +116,7 @@ private:
     std::deque<PlatformMessage> queue_;
     std::array<Pad, 4> pads_{};
     std::array<int, 4> padRequests_{};
-    mutable uint64_t ticks_ = 1'000 * kFrequency;  // far from 0, as a real counter is
+    mutable uint64_t ticks_ = 1'000 * kFrequency; // far from 0, as a real counter is
     uint64_t tickPerRead_ = 0;
     double slept_ = 0.0;
     int cursorX_ = 0, cursorY_ = 0;
@@ -113,4 +131,4 @@ private:
     ReportAnswer answer_ = ReportAnswer::Ignore;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

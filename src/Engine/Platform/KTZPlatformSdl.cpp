@@ -18,22 +18,31 @@ namespace KTZ {
 namespace {
 
 uint16_t PadButtonBits(SDL_GameController* pad) {
-    struct Pair { SDL_GameControllerButton button; uint16_t mask; };
+    struct Pair {
+        SDL_GameControllerButton button;
+        uint16_t mask;
+    };
     static constexpr Pair kPairs[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x0001},    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x0002},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x0004},  {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0008},
-        {SDL_CONTROLLER_BUTTON_START, 0x0010},      {SDL_CONTROLLER_BUTTON_BACK, 0x0020},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0x0040},  {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0x0080},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0100}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0200},
-        {SDL_CONTROLLER_BUTTON_A, 0x1000},          {SDL_CONTROLLER_BUTTON_B, 0x2000},
-        {SDL_CONTROLLER_BUTTON_X, 0x4000},          {SDL_CONTROLLER_BUTTON_Y, 0x8000},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x0001},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x0002},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x0004},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0008},
+        {SDL_CONTROLLER_BUTTON_START, 0x0010},
+        {SDL_CONTROLLER_BUTTON_BACK, 0x0020},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0x0040},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0x0080},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0100},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0200},
+        {SDL_CONTROLLER_BUTTON_A, 0x1000},
+        {SDL_CONTROLLER_BUTTON_B, 0x2000},
+        {SDL_CONTROLLER_BUTTON_X, 0x4000},
+        {SDL_CONTROLLER_BUTTON_Y, 0x8000},
     };
     uint16_t bits = 0;
     for (const Pair& p : kPairs)
         if (SDL_GameControllerGetButton(pad, p.button)) bits |= p.mask;
     return bits;
 }
-
 
 class SdlPlatform final : public IPlatform {
 public:
@@ -52,8 +61,7 @@ public:
         SDL_Quit();
     }
 
-    bool CreateMainWindow(const std::string& caption, int x, int y, int width, int height,
-                          uint32_t style) override {
+    bool CreateMainWindow(const std::string& caption, int x, int y, int width, int height, uint32_t style) override {
         if (!videoReady_) return false;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -81,7 +89,7 @@ public:
     void SetWindowRect(int x, int y, int width, int height, uint32_t style) override {
         if (!window_) return;
         bool popup = (style & WS_POPUP) != 0;
-        if (popup != popup_) {  // touch the decoration only when the mode really changes
+        if (popup != popup_) { // touch the decoration only when the mode really changes
             SDL_SetWindowBordered(window_, popup ? SDL_FALSE : SDL_TRUE);
             SDL_SetWindowResizable(window_, popup ? SDL_FALSE : SDL_TRUE);
             popup_ = popup;
@@ -188,8 +196,7 @@ public:
             {0, 1, "Retry"},
             {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 2, "Ignore"},
         };
-        SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, window_, caption.c_str(), text.c_str(),
-                               3, buttons, nullptr};
+        SDL_MessageBoxData box{SDL_MESSAGEBOX_ERROR, window_, caption.c_str(), text.c_str(), 3, buttons, nullptr};
         int chosen = 2;
         if (SDL_ShowMessageBox(&box, &chosen) != 0) return ReportAnswer::Ignore;
         return chosen == 0 ? ReportAnswer::Abort : chosen == 1 ? ReportAnswer::Retry : ReportAnswer::Ignore;
@@ -198,11 +205,10 @@ public:
 private:
     void Translate(const SDL_Event& e, std::vector<PlatformMessage>& out) {
         switch (e.type) {
-            case SDL_QUIT:
-                CloseOnce(out);
-                break;
+            case SDL_QUIT: CloseOnce(out); break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) CloseOnce(out);
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+                    CloseOnce(out);
                 else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     out.push_back({WM_SIZE, 0, MakeSizeParam(e.window.data1, e.window.data2), {}});
                 else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
@@ -224,9 +230,12 @@ private:
             case SDL_MOUSEBUTTONUP: {
                 bool down = e.type == SDL_MOUSEBUTTONDOWN;
                 uint32_t msg = 0;
-                if (e.button.button == SDL_BUTTON_LEFT) msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-                else if (e.button.button == SDL_BUTTON_RIGHT) msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-                else if (e.button.button == SDL_BUTTON_MIDDLE) msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+                if (e.button.button == SDL_BUTTON_LEFT)
+                    msg = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                else if (e.button.button == SDL_BUTTON_RIGHT)
+                    msg = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                else if (e.button.button == SDL_BUTTON_MIDDLE)
+                    msg = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
                 if (msg) out.push_back({msg, 0, 0, {}});
                 break;
             }
@@ -237,9 +246,7 @@ private:
                 if (delta) out.push_back({WM_MOUSEWHEEL, MakeWheelParam(delta), 0, {}});
                 break;
             }
-            case SDL_DROPBEGIN:
-                drop_.clear();
-                break;
+            case SDL_DROPBEGIN: drop_.clear(); break;
             case SDL_DROPFILE:
                 if (e.drop.file) {
                     drop_.emplace_back(e.drop.file);
@@ -293,8 +300,8 @@ private:
     int quitCode_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 std::unique_ptr<IPlatform> CreateSdlPlatform() { return std::make_unique<SdlPlatform>(); }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -23,4 +23,4 @@ void FilePath::Parse(const std::string& path) {
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

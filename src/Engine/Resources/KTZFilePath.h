@@ -8,10 +8,10 @@
 namespace KTZ {
 
 struct FilePath {
-    std::string directory;  // up to and including the last backslash; empty when there is none
-    std::string extension;  // from the last "." of the file name on, dot included; may be empty
-    std::string fileName;   // between the directory and the extension
-    std::string fullPath;   // the path as given, with every '/' turned into '\'
+    std::string directory; // up to and including the last backslash; empty when there is none
+    std::string extension; // from the last "." of the file name on, dot included; may be empty
+    std::string fileName;  // between the directory and the extension
+    std::string fullPath;  // the path as given, with every '/' turned into '\'
 
     FilePath() = default;
     explicit FilePath(const std::string& path) { Parse(path); }
@@ -21,4 +21,4 @@ struct FilePath {
     std::string Key() const { return fileName + extension; }
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -58,7 +58,8 @@ std::string StagePath(const json& document, const char* key, const std::string& 
         return {};
     }
     if (!it->is_string()) {
-        KTZ_REPORT_ERROR(true, "Shader program \"%s\": \"%s\" must be a string naming a stage file, not %s; it draws nothing",
+        KTZ_REPORT_ERROR(true,
+                         "Shader program \"%s\": \"%s\" must be a string naming a stage file, not %s; it draws nothing",
                          programPath.c_str(), key, it->type_name());
         return {};
     }
@@ -77,7 +78,7 @@ Shader* ImportStage(const std::string& stagePath) {
     return typed ? typed->Get() : nullptr;
 }
 
-}  // namespace
+} // namespace
 
 IResource* ShaderProgramImporter::Import(const std::string& path, bool lazy) {
     Factory* factory = GetSystem<Factory>();
@@ -91,7 +92,9 @@ IResource* ShaderProgramImporter::Import(const std::string& path, bool lazy) {
         return resource;
     }
     if (!document.is_object()) {
-        KTZ_REPORT_ERROR(true, "Shader program \"%s\" must hold a JSON object with \"VertexShader\" and \"PixelShader\", not %s; it draws nothing",
+        KTZ_REPORT_ERROR(true,
+                         "Shader program \"%s\" must hold a JSON object with \"VertexShader\" and \"PixelShader\", not "
+                         "%s; it draws nothing",
                          path.c_str(), document.type_name());
         return resource;
     }
@@ -114,7 +117,7 @@ IResource* ShaderProgramImporter::Import(const std::string& path, bool lazy) {
         program->stages[slot] = stage;
     }
     if (GLActive() && !program->Link()) {
-        delete program;  // the link log has been shown
+        delete program; // the link log has been shown
         return resource;
     }
     resource->SetRaw(program, false);
@@ -139,4 +142,4 @@ IResource* AtlasImporter::Import(const std::string& /*path*/, bool /*lazy*/) {
     return new TResource<TextureAtlas>();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

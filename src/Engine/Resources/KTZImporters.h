@@ -108,4 +108,4 @@ public:
     SpineDataImporter() : PendingImporter("SpineData") {}
 };
 
-}  // namespace KTZ
+} // namespace KTZ

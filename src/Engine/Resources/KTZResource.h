@@ -42,7 +42,7 @@ public:
 
     void SetRaw(IBase* object, bool deleteOld) override {
         T* typed = dynamic_cast<T*>(object);
-        if (object && !typed) delete object;  // never hold an object of the wrong kind
+        if (object && !typed) delete object; // never hold an object of the wrong kind
         if (deleteOld && raw != typed) delete raw;
         raw = typed;
     }
@@ -56,4 +56,4 @@ private:
     T* raw = nullptr;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -130,4 +130,4 @@ const std::map<std::string, IResource*>* ResourceManager::Bucket(const std::stri
     return it == resources.end() ? nullptr : &it->second;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

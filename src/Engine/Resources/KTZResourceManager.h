@@ -63,8 +63,8 @@ public:
     std::vector<std::string> droppedFiles;
     KTVec2 assetPanelPos;
     KTVec2 assetPanelSize;
-    bool assetPanelHovered = false;  // written by the editor
-    bool filesDropped = false;       // dropped files wait for the editor's asset panel
+    bool assetPanelHovered = false; // written by the editor
+    bool filesDropped = false;      // dropped files wait for the editor's asset panel
 
 private:
     // Keys whose file was read and failed: not read again on request, so a broken file is
@@ -90,4 +90,4 @@ TResource<T>* ResourceManager::GetResource(const std::string& key) {
     return dynamic_cast<TResource<T>*>(resource);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -18,4 +18,4 @@ public:
     std::string currentLanguage;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -15,4 +15,4 @@ void State::Update() {
     OnUpdate();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

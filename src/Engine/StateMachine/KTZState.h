@@ -21,8 +21,8 @@ struct State : public IBase {
     void ToJson(json& /*value*/) override {}
 
     // Hooks, all empty here.
-    virtual void OnCreate() {}    // look up sibling states and components, fill `links`
-    virtual void Initialize() {}  // cache components of the owner's game object
+    virtual void OnCreate() {}   // look up sibling states and components, fill `links`
+    virtual void Initialize() {} // cache components of the owner's game object
     virtual void OnEnter() {}
     virtual void OnUpdate() {}
     virtual void OnExit() {}
@@ -40,8 +40,8 @@ struct State : public IBase {
     virtual KTVec2 GetDirection() { return KTVec2(0.0f, 0.0f); }
 
     SuperStateComp* owner = nullptr;
-    double timeInState = 0.0;               // seconds
-    std::map<std::string, State*> links;    // named transitions (not owned)
+    double timeInState = 0.0;            // seconds
+    std::map<std::string, State*> links; // named transitions (not owned)
 };
 
 // A state that does nothing.
@@ -49,4 +49,4 @@ struct DummyState : public State {
     KTZ_RTTI(DummyState, State)
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -10,4 +10,4 @@ void RegisterStateMachineTypes(Factory& factory) {
     factory.Register<DummyState>();
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -27,4 +27,4 @@ void StateMachineSystem::Update() {
     }
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -21,7 +21,7 @@ public:
     // Every registered machine whose owner is enabled (the end of the list is taken once).
     void Update();
 
-    std::vector<SuperStateComp*> machines;  // not owned, each at most once
+    std::vector<SuperStateComp*> machines; // not owned, each at most once
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -18,24 +18,25 @@ SuperStateComp::~SuperStateComp() {
 
 namespace {
 void SkipState(const std::string& stateName, const char* why) {
-    if (JsonCheckOnly()) return;  // reported once, by the read that keeps the machine
+    if (JsonCheckOnly()) return; // reported once, by the read that keeps the machine
     std::string where = JsonReadLocation();
     KTZ_REPORT_ERROR(true, "%s%sstate \"%s\" %s; the machine goes on without it", where.c_str(),
                      where.empty() ? "" : ": ", stateName.c_str(), why);
 }
-}  // namespace
+} // namespace
 
 void SuperStateComp::FromJson(const json& value) {
     auto it = value.find("states");
     if (it != value.end() && (it->is_array() || it->is_object())) {
         Factory* factory = GetSystem<Factory>();
         int index = 0;
-        for (const json& entry : *it) {  // an object's values, in key order
+        for (const json& entry : *it) { // an object's values, in key order
             JsonReadScope scope("states", index++, nullptr);
             RequireObject(entry, "a state entry");
             auto n = entry.find("state name");
             if (n == entry.end()) JsonReadFail("\"state name\" is missing");
-            if (!n->is_string()) JsonReadFail(std::string("\"state name\": type must be string, but is ") + n->type_name());
+            if (!n->is_string())
+                JsonReadFail(std::string("\"state name\": type must be string, but is ") + n->type_name());
             const std::string stateName = n->get<std::string>();
             if (State* existing = GetState(stateName)) {
                 existing->OnCreate();
@@ -137,4 +138,4 @@ void SuperStateComp::DeleteState(State* state) {
     delete state;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -49,7 +49,7 @@ struct SuperStateComp : public IComp {
     State* Current() const { return current_; }
     State* Initial() const { return initial_; }
 
-    State* next = nullptr;  // requested state; written by states and scripts
+    State* next = nullptr; // requested state; written by states and scripts
 
 private:
     std::vector<State*> states_;
@@ -58,4 +58,4 @@ private:
     State* initial_ = nullptr;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -15,7 +15,7 @@ using namespace KTZ;
 namespace {
 constexpr uint32_t kPadA = 0x1000;
 constexpr uint32_t kPadStart = 0x0010;
-}  // namespace
+} // namespace
 
 SceneHandler::SceneHandler() : stopwatchStart(FRC::Now()) {}
 
@@ -50,8 +50,8 @@ void SceneHandler::Update() {
     }
     if (elapsed > timeToChange) ChangeScene();
     Input* input = GetSystem<Input>();
-    bool skip = input->MouseTriggered(0) || input->KeyTriggered(32) || input->KeyTriggered(27) ||
-                input->KeyTriggered(13);
+    bool skip =
+        input->MouseTriggered(0) || input->KeyTriggered(32) || input->KeyTriggered(27) || input->KeyTriggered(13);
     if (!skip && input->pads[0].connected)
         skip = input->PadButtonTriggered(0, kPadA) || input->PadButtonTriggered(0, kPadStart);
     if (skip) ChangeScene();
@@ -69,4 +69,4 @@ void SceneHandlerButtonAction(GameObject* button) {
     if (auto* handler = button->GetComp<SceneHandler>()) handler->ChangeScene();
 }
 
-}  // namespace Game
+} // namespace Game

@@ -29,11 +29,11 @@ public:
     // Seconds since the countdown started, wall clock (it runs on while the game is paused).
     double Elapsed() const;
 
-    double stopwatchStart = 0.0;  // seconds, performance counter
+    double stopwatchStart = 0.0; // seconds, performance counter
     float stopwatchScale = 1.0f;
     bool changesWithTime = false;
-    float timeToChange = 0.0f;  // seconds
-    float timeToFade = 0.0f;    // seconds
+    float timeToChange = 0.0f; // seconds
+    float timeToFade = 0.0f;   // seconds
     std::string changeToScene = "Empty";
     int spawnPointId = 0;
 };
@@ -41,4 +41,4 @@ public:
 // Button action 1: ChangeScene on the pressed button's own SceneHandler.
 void SceneHandlerButtonAction(KTZ::GameObject* button);
 
-}  // namespace Game
+} // namespace Game

@@ -31,7 +31,7 @@ struct FactoryFixture : ::testing::Test {
     }
     void TearDown() override { DestroyAllSystems(); }
 };
-}  // namespace
+} // namespace
 
 using FactoryTest = FactoryFixture;
 
@@ -41,7 +41,7 @@ TEST_F(FactoryTest, CreatesByExactNameOnly) {
     std::unique_ptr<IBase> a(factory.Create("FactorySample"));
     std::unique_ptr<IBase> b(factory.Create("FactorySample"));
     ASSERT_NE(a, nullptr);
-    EXPECT_NE(a.get(), b.get());  // a new object every call
+    EXPECT_NE(a.get(), b.get()); // a new object every call
     EXPECT_EQ(a->GetType(), FactorySample::TypeOf());
     EXPECT_EQ(factory.Create("factorysample"), nullptr);
     EXPECT_EQ(factory.Create("Nothing"), nullptr);
@@ -57,7 +57,7 @@ TEST_F(FactoryTest, RegisteringANameTwiceDestroysTheOldCreator) {
         std::unique_ptr<IBase> made(factory.Create("X"));
         EXPECT_NE(made, nullptr);
     }
-    EXPECT_EQ(destroyed, 2);  // the factory owns the creators it holds
+    EXPECT_EQ(destroyed, 2); // the factory owns the creators it holds
 }
 
 TEST_F(FactoryTest, CreateOfATypeRegistersItOnFirstUse) {
@@ -68,7 +68,7 @@ TEST_F(FactoryTest, CreateOfATypeRegistersItOnFirstUse) {
     EXPECT_EQ(first->value, 7);
     ICreator* creator = factory.creators.at("FactorySample");
     std::unique_ptr<FactorySample> second(factory.Create<FactorySample>());
-    EXPECT_EQ(factory.creators.at("FactorySample"), creator);  // reused, not replaced
+    EXPECT_EQ(factory.creators.at("FactorySample"), creator); // reused, not replaced
 }
 
 TEST_F(FactoryTest, AbstractAndSystemNamesAreNeverCreated) {
@@ -163,7 +163,7 @@ TEST_F(FactoryTest, RegisterAllCoversTheBuiltInTable) {
     Factory* factory = GetSystem<Factory>();
     factory->RegisterAll();
     for (const Entry& e : kTable) {
-        if (!factory->HasCreator(e.name)) continue;  // its class has not been written yet
+        if (!factory->HasCreator(e.name)) continue; // its class has not been written yet
         std::unique_ptr<IBase> made(factory->Create(e.name));
         ASSERT_NE(made, nullptr) << e.name;
         EXPECT_EQ(made->GetType()->name, e.name);
@@ -174,8 +174,7 @@ TEST_F(FactoryTest, RegisterAllCoversTheBuiltInTable) {
     }
     // Nothing outside the table is creatable by name after RegisterAll.
     for (const auto& [name, creator] : factory->creators) {
-        bool listed = std::any_of(std::begin(kTable), std::end(kTable),
-                                  [&](const Entry& e) { return name == e.name; });
+        bool listed = std::any_of(std::begin(kTable), std::end(kTable), [&](const Entry& e) { return name == e.name; });
         bool lazy = name == "GameObject" || name == "Space" || name == "Archetype" || name == "SpineData" ||
                     (!name.empty() && name.back() == '>');
         EXPECT_TRUE(listed || lazy) << name << " is registered but not in the table";

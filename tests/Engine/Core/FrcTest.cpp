@@ -10,7 +10,7 @@ struct FrcFixture : ::testing::Test {
     KTZTest::EngineHarness harness;
     FRC* frc = GetSystem<FRC>();
 };
-}  // namespace
+} // namespace
 
 using FrcTest = FrcFixture;
 
@@ -21,7 +21,7 @@ TEST_F(FrcTest, MeasuredFramesAndTheLongFrameClamp) {
     const Case cases[] = {
         {0.05, 0.05, 20.0},
         {0.2, double(0.0166667f), 1.0 / double(0.0166667f)},
-        {0.0833, 0.0833, 1.0 / 0.0833},  // just under the limit is kept
+        {0.0833, 0.0833, 1.0 / 0.0833}, // just under the limit is kept
     };
     frc->frameLimit = false;
     for (const Case& c : cases) {
@@ -37,10 +37,10 @@ TEST_F(FrcTest, MeasuredFramesAndTheLongFrameClamp) {
 TEST_F(FrcTest, LimitedFramesAreNeverShorterThanTheTargetAndMostlySleep) {
     frc->Initialize();
     frc->frameLimit = true;
-    harness.platform.SetTickPerRead(0.00001);  // the counter moves a little on every read
+    harness.platform.SetTickPerRead(0.00001); // the counter moves a little on every read
     for (int i = 0; i < 20; ++i) {
         frc->StartFrame();
-        harness.platform.AdvanceSeconds(0.002);  // the frame's own work
+        harness.platform.AdvanceSeconds(0.002); // the frame's own work
         frc->EndFrame();
         EXPECT_GE(frc->deltaTime, frc->targetFrameTime);
         EXPECT_LT(frc->deltaTime, frc->targetFrameTime + 0.0005);
@@ -68,7 +68,7 @@ TEST_F(FrcTest, ResetAndUpdate) {
     EXPECT_DOUBLE_EQ(frc->targetFrameTime, 1.0 / 30.0);
 
     frc->frameLimit = false;
-    frc->Update();  // first call only starts a frame
+    frc->Update(); // first call only starts a frame
     EXPECT_EQ(frc->frameCount, 1);
     harness.platform.AdvanceSeconds(0.04);
     frc->Update();

@@ -30,8 +30,9 @@ TEST_F(GameObjectTest, EmptyListsAreWrittenAsNullAndReadBackEmpty) {
     o.name = "Bare";
     json written;
     o.ToJson(written);
-    EXPECT_EQ(written, (json{{"name", "Bare"}, {"uid", 4294967295u}, {"tag", 0}, {"components", nullptr},
-                             {"children", nullptr}}));
+    EXPECT_EQ(
+        written,
+        (json{{"name", "Bare"}, {"uid", 4294967295u}, {"tag", 0}, {"components", nullptr}, {"children", nullptr}}));
     GameObject back;
     back.FromJson(written);
     EXPECT_EQ(back.id, -1);
@@ -63,7 +64,7 @@ TEST_F(GameObjectTest, ChildReadEndsUnderItsReaderInTheReadersSpace) {
         {"name": "Room", "uid": 2, "tag": 0, "components": null, "children": [
             {"name": "Door", "uid": 3, "tag": 0, "components": null, "children": [
                 {"name": "Knob", "uid": 4, "tag": 0, "components": null, "children": null}]}]}]})");
-    ASSERT_EQ(s->children.size(), 1u);  // the children went through the space and left it again
+    ASSERT_EQ(s->children.size(), 1u); // the children went through the space and left it again
     GameObject* room = s->children[0];
     ASSERT_EQ(room->children.size(), 1u);
     GameObject* door = room->children[0];
@@ -83,7 +84,7 @@ TEST_F(GameObjectTest, GetCompIsExactAndGetCompDerivedFollowsTheTypeTree) {
     EXPECT_EQ(o.GetComp<TransformComp>(), nullptr);
     EXPECT_EQ(o.GetCompDerived("TransformComp"), o.components[0]);
     EXPECT_EQ(o.GetCompDerived("LogicComp"), probe);
-    EXPECT_EQ(o.GetCompDerived("IComp"), o.components[0]);  // the first in order
+    EXPECT_EQ(o.GetCompDerived("IComp"), o.components[0]); // the first in order
     EXPECT_EQ(o.GetComp<Probe>(), probe);
     EXPECT_EQ(o.GetComp("Nothing"), nullptr);
     EXPECT_EQ(probe->owner, &o);
@@ -100,16 +101,16 @@ TEST_F(GameObjectTest, AddChildMovesAndRemoveChildClearsTheParent) {
     c->AddChild(grandchild);
     EXPECT_EQ(grandchild->space, a);
 
-    b->AddChild(c);  // moves out of a
+    b->AddChild(c); // moves out of a
     EXPECT_EQ(a->children.size(), 1u);
     EXPECT_EQ(c->parent, b);
     EXPECT_EQ(c->space, b);
-    EXPECT_EQ(grandchild->space, a);  // only the moved object takes the new space
+    EXPECT_EQ(grandchild->space, a); // only the moved object takes the new space
 
-    b->AddChild(c);  // already there: nothing
+    b->AddChild(c); // already there: nothing
     EXPECT_EQ(b->children.size(), 1u);
 
-    p->RemoveChild(c);  // not its parent: the list of b is untouched, the parent is cleared
+    p->RemoveChild(c); // not its parent: the list of b is untouched, the parent is cleared
     EXPECT_EQ(b->children.size(), 1u);
     EXPECT_EQ(c->parent, nullptr);
     b->children.clear();
@@ -124,13 +125,13 @@ TEST_F(GameObjectTest, FindsAreDepthFirstPreOrder) {
             {"name": "Y", "uid": 5, "tag": 7, "components": null, "children": null}]}]})");
     EXPECT_EQ(s->FindObjectByName("X")->id, 3);
     EXPECT_EQ(s->FindObjectByTag(7)->id, 3);
-    EXPECT_EQ(s->FindObjectByName("x"), nullptr);  // case-sensitive
+    EXPECT_EQ(s->FindObjectByName("x"), nullptr); // case-sensitive
     auto direct = s->FindObjectsByTag(7);
     ASSERT_EQ(direct.size(), 1u);
     EXPECT_EQ(direct[0]->id, 4);
     std::vector<GameObject*> withGrand;
     s->FindObjectsByTag(7, withGrand, true);
-    ASSERT_EQ(withGrand.size(), 3u);  // X (3) under A, then X (4), then Y under it
+    ASSERT_EQ(withGrand.size(), 3u); // X (3) under A, then X (4), then Y under it
     EXPECT_EQ(withGrand[0]->id, 3);
     EXPECT_EQ(withGrand[1]->id, 4);
     EXPECT_EQ(withGrand[2]->id, 5);
@@ -156,13 +157,13 @@ TEST_F(GameObjectTest, StagesRunComponentsBeforeChildren) {
         {"name": "A", "uid": 2, "tag": 0, "components": [{"_type": "Probe"}], "children": [
             {"name": "B", "uid": 3, "tag": 0, "components": [{"_type": "Probe"}], "children": null}]},
         {"name": "C", "uid": 4, "tag": 0, "components": [{"_type": "Probe"}], "children": null}]})"));
-    EXPECT_TRUE(ProbeLog().empty());  // reading runs no stage
+    EXPECT_TRUE(ProbeLog().empty()); // reading runs no stage
     s->OnCreate();
     s->Initialize();
     s->Shutdown();
-    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"OnCreate A", "OnCreate B", "OnCreate C", "Initialize A",
-                                                    "Initialize B", "Initialize C", "Shutdown A", "Shutdown B",
-                                                    "Shutdown C"}));
+    EXPECT_EQ(ProbeLog(),
+              (std::vector<std::string>{"OnCreate A", "OnCreate B", "OnCreate C", "Initialize A", "Initialize B",
+                                        "Initialize C", "Shutdown A", "Shutdown B", "Shutdown C"}));
     EXPECT_TRUE(GetSystem<LogicSystem>()->components.empty());
 }
 
@@ -211,7 +212,8 @@ TEST_F(GameObjectTest, CloneCopiesThroughJsonBesideTheOriginalAndRunsItsStages) 
     EXPECT_EQ(s->children.size(), 1u);
     EXPECT_EQ(copy->tag, 5);
     ASSERT_EQ(copy->components.size(), 2u);
-    EXPECT_EQ(static_cast<TransformComp*>(copy->components[0])->local, static_cast<TransformComp*>(lamp->components[0])->local);
+    EXPECT_EQ(static_cast<TransformComp*>(copy->components[0])->local,
+              static_cast<TransformComp*>(lamp->components[0])->local);
     EXPECT_EQ(static_cast<Probe*>(copy->components[1])->value, 9);
     ASSERT_EQ(copy->children.size(), 1u);
     EXPECT_EQ(copy->children[0]->name, "Bulb");
@@ -220,5 +222,5 @@ TEST_F(GameObjectTest, CloneCopiesThroughJsonBesideTheOriginalAndRunsItsStages) 
     EXPECT_EQ(static_cast<TransformComp*>(copy->components[0])->ParentTransform(), room->GetComp<TransformComp>());
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

@@ -25,7 +25,7 @@ struct GuiFeedFixture : ::testing::Test {
         return s;
     }
 };
-}  // namespace
+} // namespace
 
 using GuiInputFeedTest = GuiFeedFixture;
 
@@ -38,7 +38,7 @@ TEST_F(GuiInputFeedTest, KeysGoDownAndTypeTheirCharacters) {
     EXPECT_EQ(Typed(), "hi+");
     EXPECT_FALSE(io.KeyShift);
 
-    Press({16, 'J'});  // Shift held: upper case, and only keys that went down this frame type
+    Press({16, 'J'}); // Shift held: upper case, and only keys that went down this frame type
     EXPECT_EQ(Typed(), std::string("\x10J", 2));
     EXPECT_TRUE(io.KeyShift);
 
@@ -56,10 +56,10 @@ TEST_F(GuiInputFeedTest, MouseSizeAndTimeReachTheGui) {
     GetSystem<FRC>()->deltaTime = 0.02;
     Press({});
     ImGuiIO& io = ImGui::GetIO();
-    EXPECT_FLOAT_EQ(io.MousePos.x, 100.0f);  // client coordinates, not centred
+    EXPECT_FLOAT_EQ(io.MousePos.x, 100.0f); // client coordinates, not centred
     EXPECT_FLOAT_EQ(io.MousePos.y, 50.0f);
     EXPECT_TRUE(io.MouseDown[0]);
-    EXPECT_FALSE(io.MouseDown[2]);  // the middle button is not passed
+    EXPECT_FALSE(io.MouseDown[2]); // the middle button is not passed
     EXPECT_FLOAT_EQ(io.MouseWheel, -2.0f);
     EXPECT_FLOAT_EQ(io.DeltaTime, 0.02f);
     EXPECT_FLOAT_EQ(io.DisplaySize.x, 1920.0f);
@@ -73,6 +73,6 @@ TEST_F(GuiInputFeedTest, MouseSizeAndTimeReachTheGui) {
 
 TEST_F(GuiInputFeedTest, FramesRunTheGuiWithoutARenderer) {
     Press({'A'});
-    EXPECT_TRUE(harness.Frames(3));  // NewFrame and Render succeed on the headless platform
+    EXPECT_TRUE(harness.Frames(3)); // NewFrame and Render succeed on the headless platform
     EXPECT_EQ(ImGui::GetFrameCount(), 3);
 }

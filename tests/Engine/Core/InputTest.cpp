@@ -25,7 +25,7 @@ struct InputFixture : ::testing::Test {
         window->WindowProc(PlatformMessage{message, wParam, lParam, {}});
     }
 };
-}  // namespace
+} // namespace
 
 using InputTest = InputFixture;
 
@@ -89,9 +89,8 @@ TEST_F(InputTest, MouseIsCentredWithYUpAndEdgesCountAsInside) {
         float cx, cy;
     };
     const Case cases[] = {
-        {960, 540, true, 0.0f, 0.0f},      {0, 0, true, -960.0f, 540.0f},
-        {1920, 1080, true, 960.0f, -540.0f}, {1921, 10, false, 961.0f, 530.0f},
-        {-1, 10, false, -961.0f, 530.0f},
+        {960, 540, true, 0.0f, 0.0f},      {0, 0, true, -960.0f, 540.0f},    {1920, 1080, true, 960.0f, -540.0f},
+        {1921, 10, false, 961.0f, 530.0f}, {-1, 10, false, -961.0f, 530.0f},
     };
     for (const Case& c : cases) {
         harness.platform.SetCursor(c.x, c.y);
@@ -104,7 +103,7 @@ TEST_F(InputTest, MouseIsCentredWithYUpAndEdgesCountAsInside) {
     input->Update();
     harness.platform.SetCursor(970, 540);
     input->Update();
-    EXPECT_FLOAT_EQ(input->mouseDelta.x, -10.0f);  // previous minus current
+    EXPECT_FLOAT_EQ(input->mouseDelta.x, -10.0f); // previous minus current
 }
 
 TEST_F(InputTest, WheelShowsInExactlyOneFrameAndTheLastMessageWins) {
@@ -121,8 +120,8 @@ TEST_F(InputTest, WheelShowsInExactlyOneFrameAndTheLastMessageWins) {
 }
 
 TEST(PadButtonMask, KnownMasksMapToThemselvesOthersToZero) {
-    for (uint32_t id : {0x0001u, 0x0002u, 0x0004u, 0x0008u, 0x0010u, 0x0020u, 0x0040u, 0x0080u, 0x0100u,
-                        0x0200u, 0x1000u, 0x2000u, 0x4000u, 0x8000u})
+    for (uint32_t id : {0x0001u, 0x0002u, 0x0004u, 0x0008u, 0x0010u, 0x0020u, 0x0040u, 0x0080u, 0x0100u, 0x0200u,
+                        0x1000u, 0x2000u, 0x4000u, 0x8000u})
         EXPECT_EQ(PadButtonMask(id), id);
     for (uint32_t id : {0x0000u, 0x0400u, 0x0800u, 0x0003u, 0x10000u}) EXPECT_EQ(PadButtonMask(id), 0) << id;
 }
@@ -136,7 +135,7 @@ TEST_F(InputTest, SticksAndTriggersPassTheirDeadZones) {
     const Case cases[] = {
         {7849, 0, 8689, 0, 29, 0.0f, 0.0f, 0.0f},
         {32767, 0, 32767, 0, 30, 1.0f, 1.0f, 0.0f},
-        {32767, 32767, -32768, 0, 255, 1.0f, 1.0f, 1.0f},  // lengths capped before scaling
+        {32767, 32767, -32768, 0, 255, 1.0f, 1.0f, 1.0f}, // lengths capped before scaling
         {0, 20308, 0, -20728, 142, 0.5f, 0.5f, 112.0f / 225.0f},
     };
     for (const Case& c : cases) {
@@ -184,11 +183,11 @@ TEST_F(InputTest, PadUnpluggedIsLostAndFoundAgainAtTheNextScan) {
     GetSystem<FRC>()->deltaTime = 0.5;
     int requestsBefore = harness.platform.PadStateRequests(1);
     for (int i = 0; i < 3; ++i) {
-        input->Update();  // 0.5, 1.0, 1.5 s
+        input->Update(); // 0.5, 1.0, 1.5 s
         EXPECT_FALSE(input->pads[0].connected);
     }
-    EXPECT_EQ(harness.platform.PadStateRequests(1), requestsBefore);  // empty slots are not asked
-    input->Update();  // 2.0 s: full scan
+    EXPECT_EQ(harness.platform.PadStateRequests(1), requestsBefore); // empty slots are not asked
+    input->Update();                                                 // 2.0 s: full scan
     EXPECT_TRUE(input->pads[0].connected);
     EXPECT_TRUE(input->PadButtonTriggered(0, 0x1000));
     EXPECT_NEAR(input->padRescanTimer, 0.0, 1e-9);
@@ -210,7 +209,7 @@ TEST(GuiCharacterForKey, TypedCharactersFollowTheKeyTable) {
         uint32_t expected;
     };
     const Case cases[] = {
-        {8, false, 0},    {37, false, 0},   {40, false, 0},   {46, false, 0},   {0, false, 0},
+        {8, false, 0},     {37, false, 0},    {40, false, 0},    {46, false, 0},    {0, false, 0},
         {106, false, '*'}, {107, false, '+'}, {187, false, '+'}, {109, false, '-'}, {189, false, '-'},
         {110, false, '.'}, {190, false, '.'}, {111, false, '/'}, {186, false, ';'}, {188, false, ','},
         {'A', false, 'a'}, {'Z', true, 'Z'},  {96, false, '0'},  {105, true, '9'},  {'5', false, '5'},

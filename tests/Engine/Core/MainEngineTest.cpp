@@ -55,7 +55,7 @@ TEST(MainEngineConfig, EditorSwitchSelectsModeAndWindow) {
             }
         EXPECT_EQ(configReports, c.reports) << harness.reports.All();
         if (c.reports) {
-            EXPECT_TRUE(harness.Frames(3));  // start-up went on with the defaults
+            EXPECT_TRUE(harness.Frames(3)); // start-up went on with the defaults
         }
     }
 }
@@ -94,7 +94,7 @@ TEST(MainEngineStartup, EverySystemOfTheLoopExistsBeforeTheFirstFrame) {
     EXPECT_NE(FindSystem<Graphics>(), nullptr);
     EXPECT_NE(FindSystem<CollisionSystem>(), nullptr);
     EXPECT_NE(FindSystem<AudioSystem>(), nullptr);
-    EXPECT_EQ(GetSystem<Scene>(), GetSystem<Scene>());  // one instance, always the same
+    EXPECT_EQ(GetSystem<Scene>(), GetSystem<Scene>()); // one instance, always the same
 }
 
 TEST(MainEngineStartup, MissingStartSceneIsReportedByNameAndTheGameStillRuns) {
@@ -125,7 +125,7 @@ TEST(MainEngineLoop, AltF4EndsTheLoopButF4OrAltAloneDoNot) {
     EXPECT_TRUE(harness.Frames(2));
     harness.platform.PushMessage(WM_SYSKEYDOWN, 115);
     EXPECT_FALSE(harness.Frames(1));
-    EXPECT_TRUE(harness.Engine()->quit);  // the loop's end ran
+    EXPECT_TRUE(harness.Engine()->quit); // the loop's end ran
 }
 
 TEST(MainEngineLoop, ClosingTheWindowEndsTheLoop) {
@@ -155,7 +155,7 @@ TEST(MainEngineLoop, FramesAreHeldToTheTargetAndAStallCountsAsOneFrame) {
     EXPECT_LT(frc->deltaTime, 1.0 / 60.0 + 0.0005);
     EXPECT_EQ(harness.platform.Swaps(), 3);
 
-    harness.platform.SetTickPerRead(0.1);  // every clock reading is 0.1 s later: a 0.2 s frame
+    harness.platform.SetTickPerRead(0.1); // every clock reading is 0.1 s later: a 0.2 s frame
     harness.Frames(1);
     EXPECT_FLOAT_EQ(float(frc->deltaTime), 0.0166667f);
     EXPECT_NEAR(frc->currentFps, 60.0, 0.01);
@@ -210,6 +210,6 @@ TEST(MainEngineFrames, PadUnpluggedMidGameIsFoundWithinTwoSeconds) {
         ++frames;
     }
     EXPECT_TRUE(input->pads[0].connected);
-    EXPECT_LE(frames, 121);  // two seconds of 1/60 s frames, and the scan's own frame
-    EXPECT_GT(frames, 1);    // an empty slot is not asked every frame
+    EXPECT_LE(frames, 121); // two seconds of 1/60 s frames, and the scan's own frame
+    EXPECT_GT(frames, 1);   // an empty slot is not asked every frame
 }

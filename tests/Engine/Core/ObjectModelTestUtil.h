@@ -109,8 +109,8 @@ protected:
 // A game-object document: {"name", "uid", "tag", "components", "children"}.
 inline KTZ::json ObjectJson(const std::string& name, KTZ::json components = nullptr, KTZ::json children = nullptr,
                             int tag = 0) {
-    return KTZ::json{{"name", name}, {"uid", 4294967295u}, {"tag", tag}, {"components", components},
-                     {"children", children}};
+    return KTZ::json{
+        {"name", name}, {"uid", 4294967295u}, {"tag", tag}, {"components", components}, {"children", children}};
 }
 
-}  // namespace KTZTest
+} // namespace KTZTest

@@ -59,5 +59,5 @@ TEST_F(PrefabTest, ArchetypeReadsOneObjectPerFile) {
     EXPECT_EQ(o->name, "door");
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

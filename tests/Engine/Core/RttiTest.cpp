@@ -15,8 +15,8 @@ class RttiSampleChild : public RttiSample {
 public:
     KTZ_RTTI(RttiSampleChild, RttiSample)
 };
-class RttiUndeclared : public RttiSampleChild {};  // answers with its nearest declared ancestor
-}  // namespace
+class RttiUndeclared : public RttiSampleChild {}; // answers with its nearest declared ancestor
+} // namespace
 
 TEST(TypeName, QualifiedNamesKeepTheLastPart) {
     struct Case {
@@ -92,7 +92,7 @@ TEST(Rtti, RegistryIteratesInByteOrder) {
     auto pos = [&](const std::string& n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
     EXPECT_LT(pos("AudioSourceComp"), pos("Camera"));
     EXPECT_LT(pos("Camera"), pos("Collider"));
-    EXPECT_LT(pos("Collider"), pos("aLowerCase"));  // upper case before lower case
+    EXPECT_LT(pos("Collider"), pos("aLowerCase")); // upper case before lower case
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 

@@ -14,7 +14,7 @@ using namespace KTZ;
 // A scene with one object carrying a probe and a handler that asks for `target` at once.
 std::string SceneText(const std::string& name, const std::string& target, bool withTime = true) {
     json handler = {{"_type", "SceneHandler"}, {"ChangesWithTime", withTime}, {"TimeToChange", -1.0},
-                    {"TimeToFade", -1.0}, {"ChangeToScene", target}, {"SpawnPointID", 2}};
+                    {"TimeToFade", -1.0},      {"ChangeToScene", target},     {"SpawnPointID", 2}};
     json object = ObjectJson("Gate", json::array({{{"_type", "Probe"}}, handler}));
     json space = ObjectJson("Main", nullptr, json::array({object}));
     return json{{"name", name}, {"spaces", json::array({space})}}.dump(4);
@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(harness.Engine()->Initialize());
         GetSystem<Factory>()->Register<Probe>();
         harness.Engine()->BeginRun();
-        harness.reports.reports.clear();  // asset folders this data root lacks
+        harness.reports.reports.clear(); // asset folders this data root lacks
         ASSERT_EQ(scene()->name, "First");
     }
     Scene* scene() { return GetSystem<Scene>(); }
@@ -54,15 +54,15 @@ TEST_F(SceneChangeTest, TheRequestTakesEffectAtTheStartOfTheNextFrame) {
     EXPECT_EQ(scene()->name, "Second");
     EXPECT_FALSE(harness.Engine()->changeScene);
     ASSERT_NE(probe(), nullptr);
-    EXPECT_EQ(probe()->updates, 1);  // the new scene is initialised and updated in the same frame
-    EXPECT_EQ(GetSystem<LogicSystem>()->components.size(), 2u);  // nothing of the old scene left
+    EXPECT_EQ(probe()->updates, 1); // the new scene is initialised and updated in the same frame
+    EXPECT_EQ(GetSystem<LogicSystem>()->components.size(), 2u); // nothing of the old scene left
     EXPECT_TRUE(harness.reports.reports.empty()) << harness.reports.All();
 }
 
 struct BrokenTarget {
     const char* label;
-    const char* text;     // null: no file at all
-    const char* message;  // part of the report
+    const char* text;    // null: no file at all
+    const char* message; // part of the report
 };
 
 class SceneChangeFailureTest : public SceneChangeTest, public ::testing::WithParamInterface<BrokenTarget> {};
@@ -76,7 +76,7 @@ TEST_P(SceneChangeFailureTest, ABadTargetIsReportedAndTheCurrentSceneKeepsRunnin
     harness.Frames(2);
     EXPECT_EQ(scene()->name, "First");
     EXPECT_EQ(probe(), first);
-    EXPECT_EQ(first->updates, 2);  // updated on in the frame of the failed change
+    EXPECT_EQ(first->updates, 2); // updated on in the frame of the failed change
     ASSERT_GE(harness.reports.reports.size(), 1u);
     EXPECT_NE(harness.reports.reports[0].message.find("data/Scenes/Second.json"), std::string::npos)
         << harness.reports.All();
@@ -84,15 +84,15 @@ TEST_P(SceneChangeFailureTest, ABadTargetIsReportedAndTheCurrentSceneKeepsRunnin
     EXPECT_EQ(harness.reports.reports.size(), 1u) << harness.reports.All();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, SceneChangeFailureTest,
-    ::testing::Values(BrokenTarget{"Missing", nullptr, "cannot be read"},
-                      BrokenTarget{"NotJson", "{ \"name\": ", "not valid JSON"},
-                      BrokenTarget{"WrongType",
-                                   R"({"name": "Second", "spaces": [{"name": "Main", "uid": 1, "tag": 0,
+INSTANTIATE_TEST_SUITE_P(Targets, SceneChangeFailureTest,
+                         ::testing::Values(BrokenTarget{"Missing", nullptr, "cannot be read"},
+                                           BrokenTarget{"NotJson", "{ \"name\": ", "not valid JSON"},
+                                           BrokenTarget{
+                                               "WrongType",
+                                               R"({"name": "Second", "spaces": [{"name": "Main", "uid": 1, "tag": 0,
                                        "children": [{"name": "Gate", "uid": 2, "tag": true}]}]})",
-                                   "object \"Gate\" in \"Main\": \"tag\" must be a 32-bit integer"}),
-    [](const ::testing::TestParamInfo<BrokenTarget>& info) { return info.param.label; });
+                                               "object \"Gate\" in \"Main\": \"tag\" must be a 32-bit integer"}),
+                         [](const ::testing::TestParamInfo<BrokenTarget>& info) { return info.param.label; });
 
 TEST(SceneHandlerTest, WithoutTimeNothingHappensAndWithTimeKeysSkip) {
     EngineHarness harness;
@@ -100,7 +100,7 @@ TEST(SceneHandlerTest, WithoutTimeNothingHappensAndWithTimeKeysSkip) {
     Game::SceneHandler handler;
     handler.FromJson(json::parse(R"({"ChangesWithTime": false, "TimeToChange": 100, "TimeToFade": 100,
                                      "ChangeToScene": "Next"})"));
-    EXPECT_EQ(handler.spawnPointId, 0);  // optional
+    EXPECT_EQ(handler.spawnPointId, 0); // optional
     harness.KeyDown(32);
     harness.Frames(1);
     handler.Update();
@@ -108,7 +108,7 @@ TEST(SceneHandlerTest, WithoutTimeNothingHappensAndWithTimeKeysSkip) {
 
     handler.changesWithTime = true;
     handler.Initialize();
-    handler.Update();  // Space went down this frame: skip
+    handler.Update(); // Space went down this frame: skip
     EXPECT_TRUE(harness.Engine()->changeScene);
     EXPECT_EQ(harness.Engine()->nextSceneName, "Next");
 
@@ -132,8 +132,8 @@ TEST(SceneHandlerTest, ButtonActionOneChangesSceneThroughThePressedButtonsHandle
     EXPECT_EQ(harness.Engine()->nextSceneName, "Menu");
     GameObject plain;
     scene->buttonActions[0](&plain);
-    scene->buttonActions[1](&plain);  // no handler: nothing
+    scene->buttonActions[1](&plain); // no handler: nothing
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

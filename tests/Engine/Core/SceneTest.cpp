@@ -60,12 +60,12 @@ TEST_F(SceneTest, LoadWiresObjectsAndRegistersTheirComponents) {
     EXPECT_EQ(door->parent->name, "Room");
     EXPECT_EQ(door->space, main);
     EXPECT_EQ(main->rootTransforms.size(), 1u);
-    EXPECT_EQ(GetSystem<LogicSystem>()->components.size(), 2u);  // the probe and the scene handler
+    EXPECT_EQ(GetSystem<LogicSystem>()->components.size(), 2u); // the probe and the scene handler
     EXPECT_EQ(GetSystem<StateMachineSystem>()->machines.size(), 2u);
     EXPECT_EQ(scene()->FindObjectByTag(2)->name, "Room");
     EXPECT_EQ(scene()->FindObjectByName("Exit")->space, scene()->FindSpace("HUDSpace"));
     std::vector<GameObject*> found;
-    scene()->FindObjectsByName("Door", found);  // top level only
+    scene()->FindObjectsByName("Door", found); // top level only
     EXPECT_TRUE(found.empty());
     scene()->FindObjectsByName("Empty", found);
     EXPECT_EQ(found.size(), 1u);
@@ -89,7 +89,7 @@ TEST_F(SceneTest, AnEntryNamedDefaultSharesItsSpaceWithTheNextEntry) {
         << error;
     EXPECT_EQ(SpaceNames(), (std::vector<std::string>{"Second", "Third"}));
     EXPECT_EQ(scene()->spaces[0]->children.size(), 2u);
-    EXPECT_EQ(GetSystem<LogicSystem>()->components.size(), 1u);  // registered once though created twice
+    EXPECT_EQ(GetSystem<LogicSystem>()->components.size(), 1u); // registered once though created twice
 }
 
 TEST_F(SceneTest, SpacesNullOrAbsentGiveAnEmptySceneWrittenWithNull) {
@@ -104,7 +104,7 @@ TEST_F(SceneTest, SpacesNullOrAbsentGiveAnEmptySceneWrittenWithNull) {
 struct BadScene {
     const char* label;
     const char* document;
-    const char* message;  // what the error says after the file name
+    const char* message; // what the error says after the file name
 };
 
 class BadSceneTest : public SceneTest, public ::testing::WithParamInterface<BadScene> {};
@@ -125,7 +125,7 @@ TEST_P(BadSceneTest, ErrorSaysWhereAndTheRunningSceneStaysWhole) {
     json after;
     scene()->ToJson(after);
     EXPECT_EQ(after, before);
-    scene()->UpdateTransforms();  // still runs
+    scene()->UpdateTransforms(); // still runs
     GetSystem<LogicSystem>()->Update();
 }
 
@@ -138,8 +138,9 @@ constexpr const char* kDoorSpace = R"({"name": "S", "spaces": [{"name": "Main", 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneTest,
     ::testing::Values(
-        BadScene{"WrongTypeInAComponent", kDoorSpace,
-                 "components[2] of object \"Door\" in \"Room\" in \"Main\": \"Static\" must be a boolean (it is a string)"},
+        BadScene{
+            "WrongTypeInAComponent", kDoorSpace,
+            "components[2] of object \"Door\" in \"Room\" in \"Main\": \"Static\" must be a boolean (it is a string)"},
         BadScene{"MissingKeyInAComponent",
                  R"({"name": "S", "spaces": [{"name": "Main", "uid": 1, "tag": 0, "children": [
                      {"name": "Door", "uid": 3, "tag": 0, "components": [{"_type": "Door", "Static": true, "Key": "k"}]}]}]})",
@@ -148,8 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"name": "S", "spaces": [{"name": "Main", "uid": 1, "tag": 0, "children": [
                      {"name": "Door", "uid": "three", "tag": 0}]}]})",
                  "object \"Door\" in \"Main\": \"uid\" must be a 32-bit integer (it is a string)"},
-        BadScene{"UidOutOfRange",
-                 R"({"name": "S", "spaces": [{"name": "Main", "uid": 4294967296, "tag": 0}]})",
+        BadScene{"UidOutOfRange", R"({"name": "S", "spaces": [{"name": "Main", "uid": 4294967296, "tag": 0}]})",
                  "object \"Main\": \"uid\" must be a 32-bit integer (it is an integer)"},
         BadScene{"ComponentsNotAList",
                  R"({"name": "S", "spaces": [{"name": "Main", "uid": 1, "tag": 0, "components": {"_type": "Probe"}}]})",
@@ -157,9 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"ComponentWithoutType",
                  R"({"name": "S", "spaces": [{"name": "Main", "uid": 1, "tag": 0, "components": [{"value": 1}]}]})",
                  "components[0] of object \"Main\": \"_type\" is missing"},
-        BadScene{"ReaderThatIndexesDirectly",
-                 R"({"name": "S", "spaces": [{"name": "Main", "uid": 1, "tag": 0, "components": [{"_type": "RawReader"}]}]})",
-                 "components[0] of object \"Main\": [json.exception.out_of_range.403] key 'count' not found"},
+        BadScene{
+            "ReaderThatIndexesDirectly",
+            R"({"name": "S", "spaces": [{"name": "Main", "uid": 1, "tag": 0, "components": [{"_type": "RawReader"}]}]})",
+            "components[0] of object \"Main\": [json.exception.out_of_range.403] key 'count' not found"},
         BadScene{"LaterSpaceBroken",
                  R"({"name": "S", "spaces": [{"name": "Fine", "uid": 1, "tag": 0, "components": [{"_type": "Probe"}]},
                                              {"name": "Broken", "uid": 2, "tag": "x"}]})",
@@ -205,15 +206,15 @@ TEST_F(SceneTest, AddFindAndRemoveSpaces) {
     GameObject* moved = a->FindObjectByName("Moved");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->space, a);
-    EXPECT_EQ(moved->children[0]->space, a);  // no object keeps pointing at the deleted space
+    EXPECT_EQ(moved->children[0]->space, a); // no object keeps pointing at the deleted space
     EXPECT_EQ(a->rootTransforms.size(), 1u);
     EXPECT_EQ(GetSystem<LogicSystem>()->components.size(), 1u);
     a->UpdateRootTransforms();
 
-    scene()->RemoveSpace(a);  // the first space: its objects go with it
+    scene()->RemoveSpace(a); // the first space: its objects go with it
     EXPECT_TRUE(scene()->spaces.empty());
     EXPECT_TRUE(GetSystem<LogicSystem>()->components.empty());
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

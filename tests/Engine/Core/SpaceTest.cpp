@@ -31,16 +31,16 @@ TEST_F(SpaceTest, DestroyTwiceQueuesOnceAndTheObjectLivesUntilTheFlush) {
     GameObject* b = Find("B");
     s->Destroy(b);
     s->Destroy(Find("A"));
-    s->Destroy(b);  // moves to the end
+    s->Destroy(b); // moves to the end
     EXPECT_TRUE(b->destroyed);
     EXPECT_EQ(s->QueuedCount(), 2u);
-    GetSystem<LogicSystem>()->Update();  // still registered and updated
+    GetSystem<LogicSystem>()->Update(); // still registered and updated
     EXPECT_EQ(static_cast<Probe*>(b->components[0])->updates, 1);
     ProbeLog().clear();
     s->FlushDestroyed();
     // A went first (B was re-queued behind it), with its whole subtree; B once.
-    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"Shutdown A", "Shutdown A1", "Shutdown A2", "Shutdown A2a",
-                                                    "Shutdown B"}));
+    EXPECT_EQ(ProbeLog(),
+              (std::vector<std::string>{"Shutdown A", "Shutdown A1", "Shutdown A2", "Shutdown A2a", "Shutdown B"}));
     EXPECT_TRUE(s->children.empty());
     EXPECT_EQ(s->QueuedCount(), 0u);
     EXPECT_TRUE(GetSystem<LogicSystem>()->components.empty());
@@ -57,7 +57,7 @@ class DestroyQueueOrderTest : public SpaceTest, public ::testing::WithParamInter
 
 TEST_P(DestroyQueueOrderTest, DescendantsQueuedWithAnAncestorAreNeverFreedTwice) {
     for (const char* n : GetParam().order) s->Destroy(Find(n));
-    s->FlushDestroyed();  // the sanitizer build turns a second delete into a failure
+    s->FlushDestroyed(); // the sanitizer build turns a second delete into a failure
     EXPECT_EQ(ProbeLog(), GetParam().shutdowns);
     ASSERT_EQ(s->children.size(), 1u);
     EXPECT_EQ(s->children[0]->name, "B");
@@ -65,10 +65,9 @@ TEST_P(DestroyQueueOrderTest, DescendantsQueuedWithAnAncestorAreNeverFreedTwice)
 
 INSTANTIATE_TEST_SUITE_P(
     Orders, DestroyQueueOrderTest,
-    ::testing::Values(
-        QueueCase{{"A", "A2a", "A1"}, {"Shutdown A", "Shutdown A1", "Shutdown A2", "Shutdown A2a"}},
-        QueueCase{{"A2a", "A"}, {"Shutdown A2a", "Shutdown A", "Shutdown A1", "Shutdown A2"}},
-        QueueCase{{"A2", "A", "A2a"}, {"Shutdown A2", "Shutdown A2a", "Shutdown A", "Shutdown A1"}}));
+    ::testing::Values(QueueCase{{"A", "A2a", "A1"}, {"Shutdown A", "Shutdown A1", "Shutdown A2", "Shutdown A2a"}},
+                      QueueCase{{"A2a", "A"}, {"Shutdown A2a", "Shutdown A", "Shutdown A1", "Shutdown A2"}},
+                      QueueCase{{"A2", "A", "A2a"}, {"Shutdown A2", "Shutdown A2a", "Shutdown A", "Shutdown A1"}}));
 
 // Shutdown hooks that queue more objects while the flush runs.
 struct Queuer : IComp {
@@ -82,7 +81,7 @@ struct Queuer : IComp {
 TEST_F(SpaceTest, ObjectsQueuedDuringTheFlushGoInTheSameFlushAndStaleEntriesAreSkipped) {
     GameObject* a = Find("A");
     auto* q = a->AddComp<Queuer>();
-    q->targets = {Find("A1"), Find("B")};  // A1 dies with A anyway; B is new work
+    q->targets = {Find("A1"), Find("B")}; // A1 dies with A anyway; B is new work
     s->Destroy(a);
     s->FlushDestroyed();
     EXPECT_TRUE(s->children.empty());
@@ -95,9 +94,9 @@ TEST_F(SpaceTest, EntryForAnObjectDeletedWithAnAncestorInAnotherSpaceIsSkipped) 
     GameObject* holder = other->children[0];
     GameObject* a2a = Find("A2a");
     holder->AddChild(a2a);
-    s->Destroy(a2a);         // queued in this space
-    other->Destroy(holder);  // its new ancestor, queued in the other space
-    scene()->FlushDestroyedAll();  // "Main" first: A2a goes alone, then Holder
+    s->Destroy(a2a);              // queued in this space
+    other->Destroy(holder);       // its new ancestor, queued in the other space
+    scene()->FlushDestroyedAll(); // "Main" first: A2a goes alone, then Holder
     EXPECT_EQ(other->children.size(), 0u);
 
     GameObject* a1 = Find("A1");
@@ -106,9 +105,9 @@ TEST_F(SpaceTest, EntryForAnObjectDeletedWithAnAncestorInAnotherSpaceIsSkipped) 
     holder2->AddChild(a1);
     s->Destroy(a1);
     other->Destroy(holder2);
-    other->FlushDestroyed();  // deletes A1 with its holder
+    other->FlushDestroyed(); // deletes A1 with its holder
     ProbeLog().clear();
-    s->FlushDestroyed();      // the entry for A1 is stale: skipped, nothing called
+    s->FlushDestroyed(); // the entry for A1 is stale: skipped, nothing called
     EXPECT_TRUE(ProbeLog().empty());
     EXPECT_EQ(s->QueuedCount(), 0u);
 }
@@ -133,5 +132,5 @@ TEST_F(SpaceTest, ReadingSetsSpacesDownTheTreeAndTheLightingFlagIsOptional) {
     }
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

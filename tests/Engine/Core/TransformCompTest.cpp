@@ -39,9 +39,9 @@ TEST_F(TransformCompTest, WorldComposesDownTheHierarchyAndRootsAreTheTopmostTran
     s->UpdateRootTransforms();
     EXPECT_EQ(T(c)->world, T(p)->world.Concat(T(c)->local));
     EXPECT_EQ(T(g)->world, T(c)->world.Concat(T(g)->local));
-    EXPECT_NEAR(T(c)->world.position.x, 10.0f, 1e-4f);  // (1, 0) scaled by 2 and turned a quarter
+    EXPECT_NEAR(T(c)->world.position.x, 10.0f, 1e-4f); // (1, 0) scaled by 2 and turned a quarter
     EXPECT_NEAR(T(c)->world.position.y, 2.0f, 1e-4f);
-    EXPECT_EQ(T(orphan)->world, T(orphan)->local);  // follows only its own local
+    EXPECT_EQ(T(orphan)->world, T(orphan)->local); // follows only its own local
 }
 
 TEST_F(TransformCompTest, ATransformDerivedComponentOnTheParentIsNoParentTransform) {
@@ -58,7 +58,7 @@ TEST_F(TransformCompTest, OnCreateTwiceRegistersOnceAndShutdownLeavesNothingBehi
     Space* s = LoadSpace(R"({"name": "Main", "uid": 1, "tag": 0, "components": null, "children": [
         {"name": "P", "uid": 2, "tag": 0, "components": [{"_type": "TransformComp"}], "children": [
             {"name": "C", "uid": 3, "tag": 0, "components": [{"_type": "TransformComp"}], "children": null}]}]})");
-    s->OnCreate();  // a second time, as a scene entry sharing a space does
+    s->OnCreate(); // a second time, as a scene entry sharing a space does
     GameObject* p = s->FindObjectByName("P");
     GameObject* c = s->FindObjectByName("C");
     EXPECT_EQ(s->rootTransforms.size(), 1u);
@@ -66,7 +66,7 @@ TEST_F(TransformCompTest, OnCreateTwiceRegistersOnceAndShutdownLeavesNothingBehi
     s->Destroy(c);
     s->FlushDestroyed();
     EXPECT_TRUE(T(p)->ChildTransforms().empty());
-    s->UpdateRootTransforms();  // nothing freed is reached
+    s->UpdateRootTransforms(); // nothing freed is reached
     s->Destroy(p);
     s->FlushDestroyed();
     EXPECT_TRUE(s->rootTransforms.empty());
@@ -77,10 +77,10 @@ TEST_F(TransformCompTest, ARootMovedToAnotherSpaceLeavesTheListItJoined) {
         {"name": "P", "uid": 2, "tag": 0, "components": [{"_type": "TransformComp"}], "children": null}]})");
     Space* b = scene()->AddSpace("B");
     GameObject* p = a->children[0];
-    b->AddChild(p);  // its space changes, its registration does not
+    b->AddChild(p); // its space changes, its registration does not
     b->Destroy(p);
     b->FlushDestroyed();
-    EXPECT_TRUE(a->rootTransforms.empty());  // no dangling root left in the first space
+    EXPECT_TRUE(a->rootTransforms.empty()); // no dangling root left in the first space
     a->UpdateRootTransforms();
 }
 
@@ -148,5 +148,5 @@ TEST(LogicSystemTest, ComponentsRegisteredDuringThePassRunInTheSamePass) {
     DestroyAllSystems();
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

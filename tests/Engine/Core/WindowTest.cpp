@@ -12,7 +12,7 @@ struct WindowFixture : ::testing::Test {
     KTZTest::EngineHarness harness;
     Window* window = GetSystem<Window>();
 };
-}  // namespace
+} // namespace
 
 using WindowTest = WindowFixture;
 
@@ -37,9 +37,9 @@ TEST_F(WindowTest, FullscreenCoversTheDisplayAndWindowedRestoresThePlacement) {
     EXPECT_EQ(harness.platform.LastWindowRect().width, 2560);
     EXPECT_EQ(harness.platform.LastStyle(), WS_POPUP);
 
-    harness.platform.SetWindowRect(1, 2, 3, 4, 0);  // anything the second call would overwrite
+    harness.platform.SetWindowRect(1, 2, 3, 4, 0); // anything the second call would overwrite
     window->SetFullscreen(true);
-    EXPECT_EQ(harness.platform.LastWindowRect().width, 3);  // nothing happened
+    EXPECT_EQ(harness.platform.LastWindowRect().width, 3); // nothing happened
 
     window->SetFullscreen(false);
     DisplayRect placed = harness.platform.LastWindowRect();
@@ -74,7 +74,7 @@ TEST_F(WindowTest, ADropHandsOneListInDropOrder) {
     ASSERT_EQ(dropped.size(), 3u);
     EXPECT_EQ(dropped[0], "b.png");
     EXPECT_EQ(dropped[1], "a.png");
-    EXPECT_EQ(dropped[2].size(), 511u);  // as far as a path is read
+    EXPECT_EQ(dropped[2].size(), 511u); // as far as a path is read
 }
 
 TEST_F(WindowTest, DestroyPostsTheQuitMessage) {

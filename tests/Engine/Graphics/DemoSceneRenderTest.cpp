@@ -19,15 +19,15 @@ TEST_F(RenderDemoScene, CratesStandOnTheGroundAndTheLampLightsThem) {
     EXPECT_EQ(reports.reports.size(), 0u) << reports.All();
     // The camera shows 1600 x 900 world units in 320 x 180 pixels: 5 units a pixel.
     auto at = [&](float x, float y) { return ReadPixel(int(160 + x / 5), int(90 + y / 5)); };
-    const Pixel crate = at(0, -12);      // inside the crate at (0, -60), near the lamp
+    const Pixel crate = at(0, -12); // inside the crate at (0, -60), near the lamp
     EXPECT_GT(crate[0], crate[1]);
     EXPECT_GT(crate[1], crate[2]);
-    const Pixel farGround = at(700, 400);  // grass outside the lamp's reach: ambient only
+    const Pixel farGround = at(700, 400); // grass outside the lamp's reach: ambient only
     EXPECT_GT(farGround[1], farGround[0]);
     EXPECT_LT(farGround[1], 0.3 * 160);
-    const Pixel litGround = at(-100, 150);  // grass near the lamp
+    const Pixel litGround = at(-100, 150); // grass near the lamp
     EXPECT_GT(litGround[1], farGround[1] + 20);
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

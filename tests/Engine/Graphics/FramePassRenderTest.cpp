@@ -41,7 +41,7 @@ TEST_F(RenderFramePass, SpriteCoversTheRectangleItsTransformGives) {
         float x, y;
         bool covered;
     } probes[] = {
-        {10, 35, true},  {-9, 21, true},  {29, 49, true},  {-9, 49, true},  {29, 21, true},
+        {10, 35, true},  {-9, 21, true},  {29, 49, true},   {-9, 49, true},  {29, 21, true},
         {10, 18, false}, {10, 52, false}, {-12, 35, false}, {32, 35, false}, {10, 5, false},
     };
     for (const Probe& p : probes)
@@ -67,8 +67,8 @@ TEST_F(RenderFramePass, LowerSpriteCoversHigherWhateverTheOrder) {
         AddSprite(space, 0, 20, 40, 40, KTVec4(0, 0, 1, 1));
         if (!lowerFirst) AddSprite(space, 0, 0, 40, 40, KTVec4(1, 0, 0, 1));
         RenderFrame();
-        EXPECT_TRUE(Near(WorldPixel(0, 30), kRed));   // the overlap
-        EXPECT_TRUE(Near(WorldPixel(0, 50), kBlue));  // only the higher one
+        EXPECT_TRUE(Near(WorldPixel(0, 30), kRed));  // the overlap
+        EXPECT_TRUE(Near(WorldPixel(0, 50), kBlue)); // only the higher one
         KTZ::GetSystem<KTZ::Scene>()->ShutdownAll();
     }
 }
@@ -91,9 +91,9 @@ TEST_F(RenderFramePass, TranslucentBlendsOverOpaque) {
     AddSprite(space, 0, 0, 40, 40, KTVec4(0, 1, 0, 0.5f), true);
     AddSprite(space, 0, 20, 40, 40, KTVec4(1, 0, 0, 1));
     RenderFrame();
-    EXPECT_TRUE(Near(WorldPixel(0, 30), Pixel{128, 128, 0, 191}, 4));  // half green over red
+    EXPECT_TRUE(Near(WorldPixel(0, 30), Pixel{128, 128, 0, 191}, 4)); // half green over red
     // Alpha blends like colour: 0.5 x 0.5 over 0 gives 0.25.
-    EXPECT_TRUE(Near(WorldPixel(0, 10), Pixel{0, 128, 0, 64}, 4));     // half green over the clear
+    EXPECT_TRUE(Near(WorldPixel(0, 10), Pixel{0, 128, 0, 64}, 4)); // half green over the clear
 }
 
 TEST_F(RenderFramePass, CamerasDrawIntoTheirViewports) {
@@ -120,8 +120,8 @@ TEST_F(RenderFramePass, HigherDrawOrderDrawsLaterAndEqualOrdersKeepRegistration)
         int firstOrder, secondOrder;
         Pixel expected;
     } cases[] = {
-        {0, 0, kGreen},  // equal: the second registered draws last
-        {5, 0, kRed},    // the first has the higher order
+        {0, 0, kGreen}, // equal: the second registered draws last
+        {5, 0, kRed},   // the first has the higher order
         {0, 5, kGreen},
     };
     for (const Case& c : cases) {
@@ -192,7 +192,8 @@ TEST_F(RenderFramePass, TextureTopRowIsTheSpriteTop) {
     // Bottom row first: rows 0-3 blue, rows 4-7 red.
     std::vector<uint8_t> rows;
     for (int row = 0; row < 8; ++row)
-        for (uint8_t v : {uint8_t(row < 4 ? 0 : 255), uint8_t(0), uint8_t(row < 4 ? 255 : 0), uint8_t(255)}) rows.push_back(v);
+        for (uint8_t v : {uint8_t(row < 4 ? 0 : 255), uint8_t(0), uint8_t(row < 4 ? 255 : 0), uint8_t(255)})
+            rows.push_back(v);
     texture->SetPixels(1, 8, rows);
     resource->SetRaw(texture, true);
     KTZ::Space* space = AddSpace();
@@ -239,12 +240,12 @@ TEST_F(RenderFramePass, LightMapDarkensToAmbientAndBrightensAroundALight) {
     unlit->lightingEnabled = false;
     AddLight(space, -80, 0, 100, KTVec4(1, 1, 1, 1));
     RenderFrame();
-    EXPECT_TRUE(Near(WorldPixel(60, 40), Pixel{51, 51, 51, 255}, 3));   // far from the light: ambient
+    EXPECT_TRUE(Near(WorldPixel(60, 40), Pixel{51, 51, 51, 255}, 3));    // far from the light: ambient
     EXPECT_TRUE(Near(WorldPixel(-80, 0), Pixel{255, 255, 255, 255}, 6)); // the light's centre
     const Pixel halfway = WorldPixel(-80 + 25, 0);                       // half the radius out
     EXPECT_GT(halfway[0], 60);
     EXPECT_LT(halfway[0], 250);
-    EXPECT_TRUE(Near(WorldPixel(140, -85), Pixel{255, 255, 255, 255}));  // not lit: unchanged
+    EXPECT_TRUE(Near(WorldPixel(140, -85), Pixel{255, 255, 255, 255})); // not lit: unchanged
 }
 
 TEST_F(RenderFramePass, SpaceWithoutLightingIsNotLit) {
@@ -267,7 +268,7 @@ TEST_F(RenderFramePass, LightMapFollowsTheWindowSizeOnlyWhileLightingIsOn) {
     window->height = 100;
     RenderFrame();
     ASSERT_NE(Gfx()->GetLightMapTexture(), nullptr);
-    EXPECT_EQ(Gfx()->GetLightMapTexture()->width, kWidth);  // lighting off: kept
+    EXPECT_EQ(Gfx()->GetLightMapTexture()->width, kWidth); // lighting off: kept
     Gfx()->lightingEnabled = 1;
     window->width = 160;
     window->height = 90;
@@ -285,8 +286,8 @@ TEST_F(RenderFramePass, DebugLinesAreDrawnByTheCameraThenForgotten) {
     RenderFrame();
     EXPECT_TRUE(Near(WorldPixel(0, 10.5f), Pixel{255, 255, 0, 255}));
     EXPECT_TRUE(Near(WorldPixel(0, 15), kClear));
-    EXPECT_TRUE(Near(WorldPixel(-29.5f, -40), Pixel{0, 255, 255, 255}, 3));  // left edge
-    EXPECT_TRUE(Near(WorldPixel(0, -40), kClear));                              // inside the outline
+    EXPECT_TRUE(Near(WorldPixel(-29.5f, -40), Pixel{0, 255, 255, 255}, 3)); // left edge
+    EXPECT_TRUE(Near(WorldPixel(0, -40), kClear));                          // inside the outline
     EXPECT_EQ(Gfx()->lineCount, 0u);
     RenderFrame();
     EXPECT_TRUE(Near(WorldPixel(0, 10.5f), kClear));
@@ -305,5 +306,5 @@ TEST_F(RenderFramePass, DebugLinesBeyond4096VerticesAreDropped) {
     EXPECT_TRUE(Near(WorldPixel(0, 30.5f), kClear));
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

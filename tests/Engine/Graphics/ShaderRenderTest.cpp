@@ -14,7 +14,8 @@ class RenderShaders : public RenderTest {};
 TEST_F(RenderShaders, DefaultProgramsCompileAndLink) {
     for (const char* key : {"TextureMap.shader", "Light.shader", "Line.shader"}) {
         SCOPED_TRACE(key);
-        KTZ::ShaderProgram* program = KTZ::GetSystem<KTZ::ResourceManager>()->GetResource<KTZ::ShaderProgram>(key)->Get();
+        KTZ::ShaderProgram* program =
+            KTZ::GetSystem<KTZ::ResourceManager>()->GetResource<KTZ::ShaderProgram>(key)->Get();
         ASSERT_NE(program, nullptr);
         EXPECT_TRUE(program->linked);
         ASSERT_NE(program->stages[0], nullptr);
@@ -51,5 +52,5 @@ TEST_F(RenderShaders, StageThatDoesNotCompileShowsItsLogAndDrawsNothing) {
     EXPECT_TRUE(Near(WorldPixel(0, 20), Pixel{0, 0, 0, 0}));
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

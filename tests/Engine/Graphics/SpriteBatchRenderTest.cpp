@@ -121,10 +121,10 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
         KTZ::Space* space = i % 4 == 3 ? unlit : lit;
         const bool translucent = pick(random) < 30;
         const float alpha = translucent ? 0.2f + 0.7f * unit(random) : 1.0f;
-        KTZ::Renderable* r = AddSprite(space, px(random), py(random), size(random), size(random),
-                                       KTVec4(0.3f + 0.7f * unit(random), 0.3f + 0.7f * unit(random),
-                                              0.3f + 0.7f * unit(random), alpha),
-                                       translucent);
+        KTZ::Renderable* r =
+            AddSprite(space, px(random), py(random), size(random), size(random),
+                      KTVec4(0.3f + 0.7f * unit(random), 0.3f + 0.7f * unit(random), 0.3f + 0.7f * unit(random), alpha),
+                      translucent);
         KTZ::TransformComp* t = r->transform;
         t->local.rotationZ = pick(random) < 60 ? angle(random) : 0.0f;
         // Runs of one texture, broken now and then, as a scene built from prefabs would give.
@@ -142,7 +142,7 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
             r->translucent = true;
             r->modulationColor.w = 0.6f;
         }
-        if (i == 110) {  // a sprite with a script adjusting its draw
+        if (i == 110) { // a sprite with a script adjusting its draw
             tinted = r;
             r->owner->handlers.Subscribe(&tint, &Tint::OnPreDraw);
         }
@@ -154,9 +154,9 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
             disabled = r;
             r->enabled = false;
         }
-        if (i == 200)  // not the sprite quad: drawn on its own
+        if (i == 200) // not the sprite quad: drawn on its own
             r->model = resources->GetResource<KTZ::Model>("LightQuad.model");
-        if (i == 260)  // the default texture: never drawn
+        if (i == 260) // the default texture: never drawn
             r->texture = resources->GetResource<KTZ::Texture>("Default.png");
         all.push_back(r);
     }
@@ -175,7 +175,7 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
     for (size_t limit : {KTZ::SpriteBatch::kMaxSprites, size_t(5)}) {
         SCOPED_TRACE("at most " + std::to_string(limit) + " sprites a call");
         gfx->spriteBatch->maxSprites = limit;
-        for (KTZ::Renderable* r : all)  // the automatic depth must be written again
+        for (KTZ::Renderable* r : all) // the automatic depth must be written again
             if (!r->fixedZ) r->transform->world.position.z = 0.0f;
         tint.calls = 0;
         gfx->batching = true;
@@ -188,8 +188,10 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
         EXPECT_EQ(Depths(), singleDepths);
         // Most sprites went through the batch, in far fewer calls than sprites.
         EXPECT_GT(gfx->batchedSprites, 600u);
-        if (limit == KTZ::SpriteBatch::kMaxSprites) EXPECT_LT(gfx->batchDraws * 4, gfx->batchedSprites);
-        else EXPECT_GE(gfx->batchDraws * limit, gfx->batchedSprites);
+        if (limit == KTZ::SpriteBatch::kMaxSprites)
+            EXPECT_LT(gfx->batchDraws * 4, gfx->batchedSprites);
+        else
+            EXPECT_GE(gfx->batchDraws * limit, gfx->batchedSprites);
 
         ASSERT_EQ(single.size(), batched.size());
         int differing = 0, covered = 0;
@@ -199,9 +201,8 @@ TEST_F(RenderSpriteBatch, BatchedFrameEqualsOneDrawPerSprite) {
             if (!same && differing++ < 10)
                 ADD_FAILURE() << "pixel (" << (i / 4) % kWidth << ", " << (i / 4) / kWidth << "): alone ("
                               << int(single[i]) << ", " << int(single[i + 1]) << ", " << int(single[i + 2]) << ", "
-                              << int(single[i + 3]) << "), batched (" << int(batched[i]) << ", "
-                              << int(batched[i + 1]) << ", " << int(batched[i + 2]) << ", " << int(batched[i + 3])
-                              << ")";
+                              << int(single[i + 3]) << "), batched (" << int(batched[i]) << ", " << int(batched[i + 1])
+                              << ", " << int(batched[i + 2]) << ", " << int(batched[i + 3]) << ")";
             covered += single[i + 3] != 0;
         }
         EXPECT_EQ(differing, 0);
@@ -226,5 +227,5 @@ TEST_F(RenderSpriteBatch, DemoSceneLooksTheSameBatchedOrNot) {
     EXPECT_TRUE(ReadFrame() == single);
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

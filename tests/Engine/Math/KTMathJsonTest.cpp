@@ -9,11 +9,9 @@
 using namespace KTZ;
 using nlohmann::json;
 
-namespace
-{
+namespace {
 
-TEST(KTMathJson, VectorsWriteAsArrays)
-{
+TEST(KTMathJson, VectorsWriteAsArrays) {
     json j2, j3, j4;
     ToJson(j2, KTVec2(1.5f, -2.0f));
     ToJson(j3, KTVec3(1, 2, 3));
@@ -24,8 +22,7 @@ TEST(KTMathJson, VectorsWriteAsArrays)
     EXPECT_TRUE(j2[0].is_number_float());
 }
 
-TEST(KTMathJson, WritingAppendsToAnArrayAndRejectsOtherValues)
-{
+TEST(KTMathJson, WritingAppendsToAnArrayAndRejectsOtherValues) {
     json j = json::array({9});
     ToJson(j, KTVec2(1, 2));
     EXPECT_EQ(j, json::parse("[9, 1.0, 2.0]"));
@@ -36,8 +33,7 @@ TEST(KTMathJson, WritingAppendsToAnArrayAndRejectsOtherValues)
     EXPECT_THROW(ToJson(num, KTVec3(1, 2, 3)), json::type_error);
 }
 
-TEST(KTMathJson, VectorsRoundTrip)
-{
+TEST(KTMathJson, VectorsRoundTrip) {
     const KTVec2 a(0.1f, -7.25f);
     const KTVec3 b(1e-3f, 12345.5f, -0.3f);
     const KTVec4 c(0.2f, 0.4f, 0.6f, 0.8f);
@@ -56,21 +52,28 @@ TEST(KTMathJson, VectorsRoundTrip)
     EXPECT_EQ(rc, c);
 }
 
-TEST(KTMathJson, ReadsIntegerElements)
-{
+TEST(KTMathJson, ReadsIntegerElements) {
     KTVec3 v;
     EXPECT_TRUE(FromJson(json::parse("[1, -2, 3]"), v));
     EXPECT_EQ(v, KTVec3(1, -2, 3));
 }
 
-TEST(KTMathJson, WrongShapesLeaveTheValueUnchanged)
-{
+TEST(KTMathJson, WrongShapesLeaveTheValueUnchanged) {
     const char* bad[] = {
-        "null", "0", "\"1,2\"", "{}", "{\"x\": 1, \"y\": 2}", "[]", "[1]", "[1, 2, 3, 4, 5]",
-        "[1, \"2\", 3, 4]", "[true, false, true, false]", "[null, 1, 2, 3]", "[[1], 2, 3, 4]",
+        "null",
+        "0",
+        "\"1,2\"",
+        "{}",
+        "{\"x\": 1, \"y\": 2}",
+        "[]",
+        "[1]",
+        "[1, 2, 3, 4, 5]",
+        "[1, \"2\", 3, 4]",
+        "[true, false, true, false]",
+        "[null, 1, 2, 3]",
+        "[[1], 2, 3, 4]",
     };
-    for (const char* text : bad)
-    {
+    for (const char* text : bad) {
         const json j = json::parse(text);
         KTVec2 v2(7, 8);
         KTVec3 v3(7, 8, 9);
@@ -95,11 +98,9 @@ TEST(KTMathJson, WrongShapesLeaveTheValueUnchanged)
     EXPECT_EQ(colour, KTVec4(1, 1, 1, 1));
 }
 
-TEST(KTMathJson, TransformReadsEachKeyOptionally)
-{
+TEST(KTMathJson, TransformReadsEachKeyOptionally) {
     const Transform start(KTVec3(1, 2, 3), KTVec2(4, 5), 0.5f);
-    struct Case
-    {
+    struct Case {
         const char* text;
         Transform expected;
         bool ok;
@@ -117,16 +118,14 @@ TEST(KTMathJson, TransformReadsEachKeyOptionally)
         {R"([1, 2, 3])", start, false},
         {R"(null)", start, false},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Transform t = start;
         EXPECT_EQ(FromJson(json::parse(c.text), t), c.ok) << c.text;
         EXPECT_EQ(t, c.expected) << c.text;
     }
 }
 
-TEST(KTMathJson, TransformRoundTrip)
-{
+TEST(KTMathJson, TransformRoundTrip) {
     const Transform t(KTVec3(-1.5f, 2.25f, 3), KTVec2(0.5f, -2), 2.75f);
     json j;
     ToJson(j, t);

@@ -7,27 +7,23 @@
 
 using namespace KTZ;
 
-namespace
-{
+namespace {
 
-struct WrapCase
-{
+struct WrapCase {
     float x, lo, hi, expected;
 };
 
-TEST(KTMath, WrapMovesByOnePeriodOnly)
-{
+TEST(KTMath, WrapMovesByOnePeriodOnly) {
     const WrapCase cases[] = {
-        {-0.5f, 0.0f, 1.0f, 0.5f}, {1.5f, 0.0f, 1.0f, 0.5f}, {-3.0f, 0.0f, 1.0f, -2.0f},
-        {4.0f, 0.0f, 1.0f, 3.0f},  {0.0f, 0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 1.0f, 1.0f},
+        {-0.5f, 0.0f, 1.0f, 0.5f},  {1.5f, 0.0f, 1.0f, 0.5f},           {-3.0f, 0.0f, 1.0f, -2.0f},
+        {4.0f, 0.0f, 1.0f, 3.0f},   {0.0f, 0.0f, 1.0f, 0.0f},           {1.0f, 0.0f, 1.0f, 1.0f},
         {0.25f, 0.0f, 1.0f, 0.25f}, {-200.0f, -180.0f, 180.0f, 160.0f},
     };
     for (const WrapCase& c : cases)
         EXPECT_FLOAT_EQ(Wrap(c.x, c.lo, c.hi), c.expected) << "Wrap(" << c.x << ", " << c.lo << ", " << c.hi << ")";
 }
 
-TEST(KTMath, ClampLetsLowBoundWinWhenBoundsCross)
-{
+TEST(KTMath, ClampLetsLowBoundWinWhenBoundsCross) {
     EXPECT_EQ(Clamp(5, 10, 0), 10);
     EXPECT_FLOAT_EQ(Clamp(5.0f, 10.0f, 0.0f), 10.0f);
     EXPECT_EQ(Clamp(-3, 0, 7), 0);
@@ -36,8 +32,7 @@ TEST(KTMath, ClampLetsLowBoundWinWhenBoundsCross)
     EXPECT_FLOAT_EQ(Clamp(0.5f, 0.0f, 1.0f), 0.5f);
 }
 
-TEST(KTMath, MixedArgumentTypesUseTheFloatVersion)
-{
+TEST(KTMath, MixedArgumentTypesUseTheFloatVersion) {
     // A float with int bounds must neither be ambiguous nor truncate to int.
     EXPECT_FLOAT_EQ(Clamp(0.5f, 0, 1), 0.5f);
     EXPECT_FLOAT_EQ(Min(2.5f, 3), 2.5f);
@@ -46,8 +41,7 @@ TEST(KTMath, MixedArgumentTypesUseTheFloatVersion)
     EXPECT_EQ(Min(2, 3), 2);
 }
 
-TEST(KTMath, InRangeIncludesBothEnds)
-{
+TEST(KTMath, InRangeIncludesBothEnds) {
     EXPECT_TRUE(InRange(0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(InRange(1.0f, 0.0f, 1.0f));
     EXPECT_FALSE(InRange(1.0001f, 0.0f, 1.0f));
@@ -55,40 +49,31 @@ TEST(KTMath, InRangeIncludesBothEnds)
     EXPECT_FALSE(InRange(0.5f, 1.0f, 0.0f));
 }
 
-struct PowCase
-{
+struct PowCase {
     unsigned n;
     int isPow;
     unsigned next;
     unsigned log2;
 };
 
-TEST(KTMath, PowersOfTwo)
-{
+TEST(KTMath, PowersOfTwo) {
     const PowCase cases[] = {
-        {0u, 0, 1u, 0u},
-        {1u, 1, 2u, 0u},
-        {2u, 1, 4u, 1u},
-        {3u, 0, 4u, 1u},
-        {4u, 1, 8u, 2u},
-        {5u, 0, 8u, 2u},
-        {8u, 1, 16u, 3u},
-        {16u, 1, 32u, 4u},
-        {1000u, 0, 1024u, 9u},
-        {0x7FFFFFFFu, 0, 0x80000000u, 30u},
+        {0u, 0, 1u, 0u},           {1u, 1, 2u, 0u},
+        {2u, 1, 4u, 1u},           {3u, 0, 4u, 1u},
+        {4u, 1, 8u, 2u},           {5u, 0, 8u, 2u},
+        {8u, 1, 16u, 3u},          {16u, 1, 32u, 4u},
+        {1000u, 0, 1024u, 9u},     {0x7FFFFFFFu, 0, 0x80000000u, 30u},
         {0x80000000u, 1, 0u, 31u}, // wraps
         {0xFFFFFFFFu, 0, 0u, 31u},
     };
-    for (const PowCase& c : cases)
-    {
+    for (const PowCase& c : cases) {
         EXPECT_EQ(IsPowOf2(c.n), c.isPow) << "IsPowOf2(" << c.n << ")";
         EXPECT_EQ(NextPowOf2(c.n), c.next) << "NextPowOf2(" << c.n << ")";
         EXPECT_EQ(LogBase2(c.n), c.log2) << "LogBase2(" << c.n << ")";
     }
 }
 
-TEST(KTMath, DegreeConversionUsesTheFloatConstants)
-{
+TEST(KTMath, DegreeConversionUsesTheFloatConstants) {
     EXPECT_EQ(DegToRad(1.0f), 0.017453292f);
     EXPECT_EQ(RadToDeg(1.0f), 57.295776f);
     EXPECT_EQ(DegToRad(90.0f), 90.0f * 0.017453292f);
@@ -97,8 +82,7 @@ TEST(KTMath, DegreeConversionUsesTheFloatConstants)
     EXPECT_NEAR(TanDeg(45.0f), 1.0f, 1e-6f);
 }
 
-TEST(KTMath, InverseDegreeFunctionsScaleTheArgument)
-{
+TEST(KTMath, InverseDegreeFunctionsScaleTheArgument) {
     // The argument, not the result, is converted: ASinDeg(x) = asin(x * pi / 180), in radians.
     EXPECT_FLOAT_EQ(ASinDeg(30.0f), std::asin(30.0f * 0.017453292f));
     EXPECT_FLOAT_EQ(ACosDeg(30.0f), std::acos(30.0f * 0.017453292f));
@@ -107,27 +91,22 @@ TEST(KTMath, InverseDegreeFunctionsScaleTheArgument)
     EXPECT_FLOAT_EQ(ATan(1.0f), 0.7853982f);
 }
 
-TEST(KTMath, RandomNumbersStayInRangeAndRepeatAfterReseed)
-{
+TEST(KTMath, RandomNumbersStayInRangeAndRepeatAfterReseed) {
     SeedRand(1);
     float first[32];
     bool sawDifferent = false;
-    for (float& f : first)
-    {
+    for (float& f : first) {
         f = RandFloat01();
         EXPECT_GE(f, 0.0f);
         EXPECT_LE(f, 1.0f);
-        if (f != first[0])
-            sawDifferent = true;
+        if (f != first[0]) sawDifferent = true;
     }
     EXPECT_TRUE(sawDifferent);
 
     SeedRand(1);
-    for (float f : first)
-        EXPECT_EQ(RandFloat01(), f);
+    for (float f : first) EXPECT_EQ(RandFloat01(), f);
 
-    for (int i = 0; i < 10000; ++i)
-    {
+    for (int i = 0; i < 10000; ++i) {
         const int r = RandInt();
         ASSERT_GE(r, 0);
         ASSERT_LE(r, kRandMax);
@@ -137,8 +116,7 @@ TEST(KTMath, RandomNumbersStayInRangeAndRepeatAfterReseed)
     }
 }
 
-TEST(KTMath, RandFloatMapsTheDrawnIntegerLinearly)
-{
+TEST(KTMath, RandFloatMapsTheDrawnIntegerLinearly) {
     SeedRand(77);
     const int r = RandInt();
     SeedRand(77);

@@ -9,13 +9,11 @@
 using namespace KTZ;
 using KTZ::MathTest::Near;
 
-namespace
-{
+namespace {
 
 const float kHalfPi = 1.5707964f;
 
-TEST(KTMtx33, DefaultIsIdentityStoredRowMajor)
-{
+TEST(KTMtx33, DefaultIsIdentityStoredRowMajor) {
     const KTMtx33 m;
     EXPECT_EQ(m, KTMtx33(1, 0, 0, 0, 1, 0, 0, 0, 1));
     const KTMtx33 t = KTMtx33::Translate(5, 7);
@@ -25,8 +23,7 @@ TEST(KTMtx33, DefaultIsIdentityStoredRowMajor)
     EXPECT_EQ(KTMtx33::Identity(), m);
 }
 
-TEST(KTMtx33, RotationIsCounterClockwise)
-{
+TEST(KTMtx33, RotationIsCounterClockwise) {
     EXPECT_TRUE(Near(KTMtx33::RotRad(kHalfPi) * KTVec2(1, 0), KTVec2(0, 1)));
     EXPECT_TRUE(Near(KTMtx33::RotDeg(90.0f) * KTVec2(0, 1), KTVec2(-1, 0)));
     KTMtx33 r;
@@ -35,8 +32,7 @@ TEST(KTMtx33, RotationIsCounterClockwise)
     EXPECT_TRUE(Near(r, KTMtx33(0, -1, 0, 1, 0, 0, 0, 0, 1)));
 }
 
-TEST(KTMtx33, RotDegMemberAndFreeFunctionConvertDifferently)
-{
+TEST(KTMtx33, RotDegMemberAndFreeFunctionConvertDifferently) {
     // The member divides by 180 and multiplies by 3.1415927, the free function multiplies by
     // 0.017453292; both give the same rotation to within rounding.
     const float deg = 33.0f;
@@ -47,8 +43,7 @@ TEST(KTMtx33, RotDegMemberAndFreeFunctionConvertDifferently)
     EXPECT_TRUE(Near(r, KTMtx33::RotDeg(deg)));
 }
 
-TEST(KTMtx33, ConcatAppliesRightOperandFirst)
-{
+TEST(KTMtx33, ConcatAppliesRightOperandFirst) {
     const KTMtx33 t = KTMtx33::Translate(10, 0);
     const KTMtx33 s = KTMtx33::Scale(2, 3);
     // Scale, then translate.
@@ -60,8 +55,7 @@ TEST(KTMtx33, ConcatAppliesRightOperandFirst)
     EXPECT_EQ(a, t.Concat(s));
 }
 
-TEST(KTMtx33, FreeFunctionsAcceptTheResultAsAnInput)
-{
+TEST(KTMtx33, FreeFunctionsAcceptTheResultAsAnInput) {
     const KTMtx33 a(1, 2, 3, 4, 5, 6, 7, 8, 10);
     const KTMtx33 b(2, 0, 1, 1, 3, 0, 0, 1, 1);
     KTMtx33 expected;
@@ -97,8 +91,7 @@ TEST(KTMtx33, FreeFunctionsAcceptTheResultAsAnInput)
     EXPECT_EQ(r, rotA);
 }
 
-TEST(KTMtx33, ApplyFormsPremultiply)
-{
+TEST(KTMtx33, ApplyFormsPremultiply) {
     const KTMtx33 m(1, 2, 3, 4, 5, 6, 7, 8, 9);
     KTMtx33 r;
     KTMtx33ScaleApply(r, m, 2, 3);
@@ -121,8 +114,7 @@ TEST(KTMtx33, ApplyFormsPremultiply)
     EXPECT_EQ(r, KTMtx33());
 }
 
-TEST(KTMtx33, InverseTimesMatrixIsIdentity)
-{
+TEST(KTMtx33, InverseTimesMatrixIsIdentity) {
     const KTMtx33 cases[] = {
         KTMtx33::Translate(3, -4) * KTMtx33::RotRad(0.6f) * KTMtx33::Scale(2, 0.5f),
         KTMtx33(1, 2, 3, 0, 1, 4, 5, 6, 0),
@@ -130,8 +122,7 @@ TEST(KTMtx33, InverseTimesMatrixIsIdentity)
         KTMtx33(0, 1, 0, 1, 0, 0, 0, 0, 1),
         KTMtx33(0.01f, 0, 0, 0, 0.01f, 0, 0, 0, 1), // det 1e-4 squared is 1e-8: still invertible
     };
-    for (const KTMtx33& m : cases)
-    {
+    for (const KTMtx33& m : cases) {
         KTMtx33 inv;
         const float det = KTMtx33Inverse(inv, m);
         EXPECT_FLOAT_EQ(det, KTMtx33Determinant(m));
@@ -142,8 +133,7 @@ TEST(KTMtx33, InverseTimesMatrixIsIdentity)
     EXPECT_FLOAT_EQ(KTMtx33Determinant(KTMtx33(1, 2, 3, 0, 1, 4, 5, 6, 0)), 1.0f);
 }
 
-TEST(KTMtx33, InverseOfNearSingularMatrixReturnsZeroAndKeepsResult)
-{
+TEST(KTMtx33, InverseOfNearSingularMatrixReturnsZeroAndKeepsResult) {
     const KTMtx33 sentinel(9, 8, 7, 6, 5, 4, 3, 2, 1);
     const KTMtx33 cases[] = {
         KTMtx33(1e-6f, 0, 0, 0, 1, 0, 0, 0, 1), // determinant 1e-6
@@ -151,8 +141,7 @@ TEST(KTMtx33, InverseOfNearSingularMatrixReturnsZeroAndKeepsResult)
         KTMtx33(0, 0, 0, 0, 0, 0, 0, 0, 0),
         KTMtx33::Scale(0, 1),
     };
-    for (const KTMtx33& m : cases)
-    {
+    for (const KTMtx33& m : cases) {
         KTMtx33 r = sentinel;
         EXPECT_EQ(KTMtx33Inverse(r, m), 0.0f);
         EXPECT_EQ(r, sentinel);
@@ -161,8 +150,7 @@ TEST(KTMtx33, InverseOfNearSingularMatrixReturnsZeroAndKeepsResult)
     }
 }
 
-TEST(KTMtx33, InvTransposeIsTransposedInverse)
-{
+TEST(KTMtx33, InvTransposeIsTransposedInverse) {
     const KTMtx33 m = KTMtx33::Translate(1, 2) * KTMtx33::RotRad(0.4f) * KTMtx33::Scale(3, 2);
     KTMtx33 inv, invT;
     KTMtx33Inverse(inv, m);
@@ -173,8 +161,7 @@ TEST(KTMtx33, InvTransposeIsTransposedInverse)
     EXPECT_EQ(same, invT);
 }
 
-TEST(KTMtx33, VectorTransformWithAndWithoutTranslation)
-{
+TEST(KTMtx33, VectorTransformWithAndWithoutTranslation) {
     const KTMtx33 m = KTMtx33::Translate(10, 20) * KTMtx33::Scale(2, 3);
     const KTVec2 v(1, -1);
     EXPECT_EQ(m.MultVec(v), KTVec2(12, 17));
@@ -191,34 +178,29 @@ TEST(KTMtx33, VectorTransformWithAndWithoutTranslation)
     EXPECT_EQ(p, KTVec2(12, 17));
 }
 
-TEST(KTMtx33, ArrayFormsMatchSingleVectorFormsInPlace)
-{
+TEST(KTMtx33, ArrayFormsMatchSingleVectorFormsInPlace) {
     const KTMtx33 m = KTMtx33::Translate(-3, 5) * KTMtx33::RotRad(1.1f) * KTMtx33::Scale(2, 0.5f);
     // Counts that are and are not multiples of four.
-    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{7}, std::size_t{9}})
-    {
+    for (std::size_t n : {std::size_t{0}, std::size_t{1}, std::size_t{4}, std::size_t{7}, std::size_t{9}}) {
         std::vector<KTVec2> in(n), out(n), inplace(n), inplaceSR(n);
         for (std::size_t i = 0; i < n; ++i)
             in[i] = inplace[i] = inplaceSR[i] = KTVec2(static_cast<float>(i), 1.0f - static_cast<float>(i));
         KTMtx33MultVecArray(out.data(), m, in.data(), n);
         KTMtx33MultVecArray(inplace.data(), m, inplace.data(), n);
-        for (std::size_t i = 0; i < n; ++i)
-        {
+        for (std::size_t i = 0; i < n; ++i) {
             EXPECT_EQ(out[i], m.MultVec(in[i]));
             EXPECT_EQ(inplace[i], out[i]);
         }
         KTMtx33MultVecArraySR(out.data(), m, in.data(), n);
         KTMtx33MultVecArraySR(inplaceSR.data(), m, inplaceSR.data(), n);
-        for (std::size_t i = 0; i < n; ++i)
-        {
+        for (std::size_t i = 0; i < n; ++i) {
             EXPECT_EQ(out[i], m.MultVecDir(in[i]));
             EXPECT_EQ(inplaceSR[i], out[i]);
         }
     }
 }
 
-TEST(KTMtx33, RowAndColumnAccess)
-{
+TEST(KTMtx33, RowAndColumnAccess) {
     KTMtx33 m(1, 2, 3, 4, 5, 6, 7, 8, 9);
     KTMtx33SetRow(m, 0, KTVec2(10, 11));
     KTMtx33SetRow(m, 2, KTVec2(12, 13));
@@ -233,8 +215,7 @@ TEST(KTMtx33, RowAndColumnAccess)
     EXPECT_EQ(v, KTVec2(22, 23));
 }
 
-TEST(KTMtx33, TransposeAndSetIdentity)
-{
+TEST(KTMtx33, TransposeAndSetIdentity) {
     KTMtx33 m(1, 2, 3, 4, 5, 6, 7, 8, 9);
     EXPECT_EQ(m.Transpose(), KTMtx33(1, 4, 7, 2, 5, 8, 3, 6, 9));
     EXPECT_EQ(m.Transpose().Transpose(), m);

@@ -9,35 +9,28 @@
 using namespace KTZ;
 using KTZ::MathTest::Near;
 
-namespace
-{
+namespace {
 
 const float kHalfPi = 1.5707964f;
 
 // Full homogeneous product, for checks that need w.
-void Mult4(const KTMtx44& m, const float in[4], float out[4])
-{
-    for (int r = 0; r < 4; ++r)
-        out[r] = m(r, 0) * in[0] + m(r, 1) * in[1] + m(r, 2) * in[2] + m(r, 3) * in[3];
+void Mult4(const KTMtx44& m, const float in[4], float out[4]) {
+    for (int r = 0; r < 4; ++r) out[r] = m(r, 0) * in[0] + m(r, 1) * in[1] + m(r, 2) * in[2] + m(r, 3) * in[3];
 }
 
-TEST(KTMtx44, DefaultIsZeroAndIdentityIsIdentity)
-{
+TEST(KTMtx44, DefaultIsZeroAndIdentityIsIdentity) {
     const KTMtx44 z;
-    for (float e : z.m)
-        EXPECT_EQ(e, 0.0f);
+    for (float e : z.m) EXPECT_EQ(e, 0.0f);
     EXPECT_EQ(KTMtx44::Zero(), z);
     const KTMtx44 i = KTMtx44::Identity();
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c)
-            EXPECT_EQ(i.RowCol(r, c), r == c ? 1.0f : 0.0f);
+        for (int c = 0; c < 4; ++c) EXPECT_EQ(i.RowCol(r, c), r == c ? 1.0f : 0.0f);
     KTMtx44 m = i;
     EXPECT_EQ(m.ZeroThis(), z);
     EXPECT_EQ(m.IdentityThis(), i);
 }
 
-TEST(KTMtx44, ConstructorsAreRowMajor)
-{
+TEST(KTMtx44, ConstructorsAreRowMajor) {
     const float e[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     const KTMtx44 a(e);
     const KTMtx44 b(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
@@ -49,8 +42,7 @@ TEST(KTMtx44, ConstructorsAreRowMajor)
     EXPECT_EQ(c.m[3], 40.0f);
 }
 
-TEST(KTMtx44, ConstructionAndAssignmentFromMtx33Differ)
-{
+TEST(KTMtx44, ConstructionAndAssignmentFromMtx33Differ) {
     const KTMtx33 s(1, 2, 3, 4, 5, 6, 7, 8, 9);
     const KTMtx44 block(s);
     EXPECT_EQ(block, KTMtx44(1, 2, 3, 0, 4, 5, 6, 0, 7, 8, 9, 0, 0, 0, 0, 1));
@@ -68,8 +60,7 @@ TEST(KTMtx44, ConstructionAndAssignmentFromMtx33Differ)
     EXPECT_TRUE(Near(t4 * KTVec3(1, 2, 7), KTVec3(p2, 8)));
 }
 
-TEST(KTMtx44, ProductsAndElementWiseOperations)
-{
+TEST(KTMtx44, ProductsAndElementWiseOperations) {
     const KTMtx44 t = KTMtx44::Translate(1, 2, 3);
     const KTMtx44 s = KTMtx44::Scale(2, 3, 4);
     EXPECT_EQ((t * s) * KTVec3(1, 1, 1), KTVec3(3, 5, 7));
@@ -95,8 +86,7 @@ TEST(KTMtx44, ProductsAndElementWiseOperations)
     EXPECT_EQ(at.Transpose(), a);
 }
 
-TEST(KTMtx44, VectorTransformIgnoresLastRow)
-{
+TEST(KTMtx44, VectorTransformIgnoresLastRow) {
     KTMtx44 m = KTMtx44::Translate(10, 20, 30) * KTMtx44::Scale(2, 2, 2);
     m(3, 0) = 5.0f; // would matter with a division by w
     m(3, 3) = 9.0f;
@@ -106,8 +96,7 @@ TEST(KTMtx44, VectorTransformIgnoresLastRow)
     EXPECT_EQ(m / KTVec3(1, 2, 3), KTVec3(2, 4, 6));
 }
 
-TEST(KTMtx44, ThisFormsPremultiply)
-{
+TEST(KTMtx44, ThisFormsPremultiply) {
     const KTMtx44 base = KTMtx44::RotateXYZ(0.1f, 0.2f, 0.3f) * KTMtx44::Translate(1, 2, 3);
     KTMtx44 m = base;
     m.TranslateThis(4, 5, 6);
@@ -123,16 +112,14 @@ TEST(KTMtx44, ThisFormsPremultiply)
     EXPECT_EQ(m, KTMtx44::Rotate(0.0f, 1.0f, 0.0f, 0.8f) * base);
 }
 
-TEST(KTMtx44, SingleAxisRotationsAreCounterClockwise)
-{
+TEST(KTMtx44, SingleAxisRotationsAreCounterClockwise) {
     // About z: x goes to y. About x: y goes to z. About y: z goes to x.
     EXPECT_TRUE(Near(KTMtx44::RotateXYZ(0, 0, kHalfPi) * KTVec3(1, 0, 0), KTVec3(0, 1, 0)));
     EXPECT_TRUE(Near(KTMtx44::RotateXYZ(kHalfPi, 0, 0) * KTVec3(0, 1, 0), KTVec3(0, 0, 1)));
     EXPECT_TRUE(Near(KTMtx44::RotateXYZ(0, kHalfPi, 0) * KTVec3(0, 0, 1), KTVec3(1, 0, 0)));
 }
 
-TEST(KTMtx44, RotationOrderOfXYZAndZYX)
-{
+TEST(KTMtx44, RotationOrderOfXYZAndZYX) {
     // XYZ applies x first: (0, 1, 0) -x-> (0, 0, 1) -z-> (0, 0, 1).
     EXPECT_TRUE(Near(KTMtx44::RotateXYZ(kHalfPi, 0, kHalfPi) * KTVec3(0, 1, 0), KTVec3(0, 0, 1)));
     // ZYX applies z first: (0, 1, 0) -z-> (-1, 0, 0) -x-> (-1, 0, 0).
@@ -140,8 +127,7 @@ TEST(KTMtx44, RotationOrderOfXYZAndZYX)
     EXPECT_EQ(KTMtx44::Rotate(0.3f, 0.4f, 0.5f), KTMtx44::RotateZYX(0.3f, 0.4f, 0.5f));
 }
 
-TEST(KTMtx44, AxisAngleMatchesAxisRotations)
-{
+TEST(KTMtx44, AxisAngleMatchesAxisRotations) {
     const float a = 0.9f;
     EXPECT_TRUE(Near(KTMtx44::Rotate(1, 0, 0, a), KTMtx44::RotateXYZ(a, 0, 0)));
     EXPECT_TRUE(Near(KTMtx44::Rotate(0, 1, 0, a), KTMtx44::RotateXYZ(0, a, 0)));
@@ -153,18 +139,15 @@ TEST(KTMtx44, AxisAngleMatchesAxisRotations)
     EXPECT_TRUE(Near(r * KTVec3(1, 0, 0), KTVec3(0, 1, 0)));
 }
 
-struct EulerCase
-{
+struct EulerCase {
     float x, y, z;
 };
 
-TEST(KTMtx44, EulerAnglesRoundTrip)
-{
+TEST(KTMtx44, EulerAnglesRoundTrip) {
     const EulerCase cases[] = {
         {0.0f, 0.0f, 0.0f}, {0.3f, -0.4f, 0.5f}, {-1.2f, 1.0f, 2.8f}, {2.0f, 0.1f, -3.0f}, {0.0f, 0.0f, 1.0f},
     };
-    for (const EulerCase& c : cases)
-    {
+    for (const EulerCase& c : cases) {
         float x, y, z;
         KTMtx44::RotateXYZ(c.x, c.y, c.z).GetEulerAnglesXYZ(x, y, z);
         EXPECT_NEAR(x, c.x, 1e-4f);
@@ -177,11 +160,9 @@ TEST(KTMtx44, EulerAnglesRoundTrip)
     }
 }
 
-TEST(KTMtx44, EulerAnglesAtGimbalLockRebuildTheSameMatrix)
-{
+TEST(KTMtx44, EulerAnglesAtGimbalLockRebuildTheSameMatrix) {
     const float ys[] = {kHalfPi, -kHalfPi};
-    for (float yIn : ys)
-    {
+    for (float yIn : ys) {
         const KTMtx44 xyz = KTMtx44::RotateXYZ(0.4f, yIn, 0.7f);
         float x, y, z;
         xyz.GetEulerAnglesXYZ(x, y, z);
@@ -197,8 +178,7 @@ TEST(KTMtx44, EulerAnglesAtGimbalLockRebuildTheSameMatrix)
     }
 }
 
-TEST(KTMtx44, LookAtMovesEyeToOriginLookingDownNegativeZ)
-{
+TEST(KTMtx44, LookAtMovesEyeToOriginLookingDownNegativeZ) {
     const KTVec3 eye(3, 4, 10), target(3, 4, 0), up(0, 1, 0);
     const KTMtx44 view = KTMtx44::LookAt(eye, target, up);
     EXPECT_TRUE(Near(view * eye, KTVec3(0, 0, 0)));
@@ -215,16 +195,13 @@ TEST(KTMtx44, LookAtMovesEyeToOriginLookingDownNegativeZ)
     EXPECT_TRUE(Near(w2 * KTVec3(0, 0, 0), eye2));
 }
 
-struct DepthCase
-{
+struct DepthCase {
     float eyeZ, ndcZ;
 };
 
-TEST(KTMtx44, ProjectionsMapNearAndFarPlanes)
-{
+TEST(KTMtx44, ProjectionsMapNearAndFarPlanes) {
     const float n = 0.5f, f = 100.0f;
-    struct Proj
-    {
+    struct Proj {
         const char* name;
         KTMtx44 m;
         DepthCase nearPlane, farPlane;
@@ -235,17 +212,14 @@ TEST(KTMtx44, ProjectionsMapNearAndFarPlanes)
         {"OrthoProjGL", KTMtx44::OrthoProjGL(20, 10, n, f), {-n, -1.0f}, {-f, 1.0f}, false},
         {"PerspProj", KTMtx44::PerspProj(1.0f, 2.0f, n, f), {-n, -1.0f}, {-f, 1.0f}, true},
     };
-    for (const Proj& p : projs)
-    {
-        for (const DepthCase& d : {p.nearPlane, p.farPlane})
-        {
+    for (const Proj& p : projs) {
+        for (const DepthCase& d : {p.nearPlane, p.farPlane}) {
             const float in[4] = {0, 0, d.eyeZ, 1};
             float out[4];
             Mult4(p.m, in, out);
             EXPECT_NEAR(out[2] / out[3], d.ndcZ, 1e-4f) << p.name << " at z " << d.eyeZ;
         }
-        if (!p.perspective)
-        {
+        if (!p.perspective) {
             // Half the view's width and height reach the edges.
             EXPECT_TRUE(Near(p.m * KTVec3(10, 5, -n), KTVec3(1, 1, p.nearPlane.ndcZ), 1e-5f)) << p.name;
         }
@@ -259,15 +233,15 @@ TEST(KTMtx44, ProjectionsMapNearAndFarPlanes)
     EXPECT_EQ(KTMtx44::PerspProj(1.0f, 1920.0f, 960.0f, n, f), persp);
 }
 
-TEST(KTMtx44, PrintWritesFourElementsPerLine)
-{
+TEST(KTMtx44, PrintWritesFourElementsPerLine) {
     testing::internal::CaptureStdout();
     KTMtx44::Identity().Print();
     const std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(out, "1.000000 0.000000 0.000000 0.000000 \n"
-                   "0.000000 1.000000 0.000000 0.000000 \n"
-                   "0.000000 0.000000 1.000000 0.000000 \n"
-                   "0.000000 0.000000 0.000000 1.000000 \n");
+    EXPECT_EQ(out,
+              "1.000000 0.000000 0.000000 0.000000 \n"
+              "0.000000 1.000000 0.000000 0.000000 \n"
+              "0.000000 0.000000 1.000000 0.000000 \n"
+              "0.000000 0.000000 0.000000 1.000000 \n");
 }
 
 } // namespace

@@ -11,23 +11,19 @@
 using namespace KTZ;
 using KTZ::MathTest::Near;
 
-namespace
-{
+namespace {
 
 // ---- KTVec2 -------------------------------------------------------------------------------
 
-TEST(KTVec2, DefaultIsZero)
-{
+TEST(KTVec2, DefaultIsZero) {
     const KTVec2 v;
     EXPECT_EQ(v.x, 0.0f);
     EXPECT_EQ(v.y, 0.0f);
 }
 
-TEST(KTVec2, NormalizeOfZeroLengthGivesZero)
-{
+TEST(KTVec2, NormalizeOfZeroLengthGivesZero) {
     const KTVec2 tiny[] = {{0.0f, 0.0f}, {5e-6f, 0.0f}, {0.0f, -9e-6f}, {6e-6f, 6e-6f}};
-    for (const KTVec2& v : tiny)
-    {
+    for (const KTVec2& v : tiny) {
         EXPECT_EQ(v.Normalize(), KTVec2(0.0f, 0.0f)) << v.x << ", " << v.y;
         KTVec2 w = v;
         EXPECT_EQ(w.NormalizeThis(), KTVec2(0.0f, 0.0f));
@@ -38,16 +34,14 @@ TEST(KTVec2, NormalizeOfZeroLengthGivesZero)
     EXPECT_TRUE(Near(KTVec2(3.0f, -4.0f).Normalize(), KTVec2(0.6f, -0.8f)));
 }
 
-TEST(KTVec2, LerpRunsFromBToA)
-{
+TEST(KTVec2, LerpRunsFromBToA) {
     const KTVec2 a(1.0f, 2.0f), b(5.0f, -6.0f);
     EXPECT_EQ(KTVec2::Lerp(a, b, 0.0f), b);
     EXPECT_EQ(KTVec2::Lerp(a, b, 1.0f), a);
     EXPECT_TRUE(Near(KTVec2::Lerp(a, b, 0.25f), KTVec2(4.0f, -4.0f)));
 }
 
-TEST(KTVec2, ProductsAndPerpendicular)
-{
+TEST(KTVec2, ProductsAndPerpendicular) {
     const KTVec2 a(2.0f, 3.0f), b(-1.0f, 4.0f);
     EXPECT_FLOAT_EQ(a * b, 10.0f);
     EXPECT_FLOAT_EQ(a.Dot(b), 10.0f);
@@ -58,8 +52,7 @@ TEST(KTVec2, ProductsAndPerpendicular)
     EXPECT_FLOAT_EQ(a.DistanceSq(b), 10.0f);
 }
 
-TEST(KTVec2, ProjectOntoZeroVectorIsZero)
-{
+TEST(KTVec2, ProjectOntoZeroVectorIsZero) {
     const KTVec2 a(3.0f, 4.0f);
     EXPECT_EQ(a.Project(KTVec2(0.0f, 0.0f)), KTVec2(0.0f, 0.0f));
     EXPECT_EQ(a.ProjectPerp(KTVec2(0.0f, 0.0f)), a);
@@ -68,12 +61,10 @@ TEST(KTVec2, ProjectOntoZeroVectorIsZero)
     EXPECT_TRUE(Near(a.Project(KTVec2(-1.0f, -1.0f)), KTVec2(3.5f, 3.5f)));
 }
 
-TEST(KTVec2, AngleRoundTripsAndIsZeroForZeroVector)
-{
+TEST(KTVec2, AngleRoundTripsAndIsZeroForZeroVector) {
     EXPECT_EQ(KTVec2(0.0f, 0.0f).GetAngle(), 0.0f);
     const float angles[] = {0.0f, 0.5f, 1.5707964f, 2.5f, -2.5f, -0.1f};
-    for (float a : angles)
-    {
+    for (float a : angles) {
         KTVec2 v;
         v.FromAngle(a);
         EXPECT_TRUE(Near(v, KTVec2(std::cos(a), std::sin(a))));
@@ -81,8 +72,7 @@ TEST(KTVec2, AngleRoundTripsAndIsZeroForZeroVector)
     }
 }
 
-TEST(KTVec2, CompoundOperatorsModifyAndReturnACopy)
-{
+TEST(KTVec2, CompoundOperatorsModifyAndReturnACopy) {
     static_assert(std::is_same_v<decltype(std::declval<KTVec2&>() += KTVec2()), KTVec2>);
     static_assert(std::is_same_v<decltype(std::declval<KTVec2&>() *= 1.0f), KTVec2>);
     KTVec2 v(1.0f, 2.0f);
@@ -97,8 +87,7 @@ TEST(KTVec2, CompoundOperatorsModifyAndReturnACopy)
     EXPECT_EQ(2.0f * KTVec2(1.0f, 3.0f), KTVec2(2.0f, 6.0f));
 }
 
-TEST(KTVec2, RandomDrawsXThenYInsideTheBox)
-{
+TEST(KTVec2, RandomDrawsXThenYInsideTheBox) {
     SeedRand(5);
     const int r1 = RandInt();
     const int r2 = RandInt();
@@ -110,8 +99,7 @@ TEST(KTVec2, RandomDrawsXThenYInsideTheBox)
 
 // ---- KTVec3 -------------------------------------------------------------------------------
 
-TEST(KTVec3, NormalizeOfZeroVectorIsNotANumber)
-{
+TEST(KTVec3, NormalizeOfZeroVectorIsNotANumber) {
     const KTVec3 n = KTVec3(0.0f, 0.0f, 0.0f).Normalize();
     EXPECT_TRUE(std::isnan(n.x));
     EXPECT_TRUE(std::isnan(n.y));
@@ -119,8 +107,7 @@ TEST(KTVec3, NormalizeOfZeroVectorIsNotANumber)
     EXPECT_TRUE(Near(KTVec3(0.0f, 3.0f, 4.0f).Normalize(), KTVec3(0.0f, 0.6f, 0.8f)));
 }
 
-TEST(KTVec3, CrossIsRightHanded)
-{
+TEST(KTVec3, CrossIsRightHanded) {
     const KTVec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     EXPECT_EQ(x.Cross(y), z);
     EXPECT_EQ(y.Cross(z), x);
@@ -129,8 +116,7 @@ TEST(KTVec3, CrossIsRightHanded)
     EXPECT_EQ(KTVec3(1, 2, 3).Cross(KTVec3(4, 5, 6)), KTVec3(-3, 6, -3));
 }
 
-TEST(KTVec3, ConstructorsAndConversionToVec2)
-{
+TEST(KTVec3, ConstructorsAndConversionToVec2) {
     EXPECT_EQ(KTVec3(), KTVec3(0, 0, 0));
     EXPECT_EQ(KTVec3(2.5f), KTVec3(2.5f, 2.5f, 2.5f));
     EXPECT_EQ(KTVec3(KTVec2(1, 2), 3), KTVec3(1, 2, 3));
@@ -138,8 +124,7 @@ TEST(KTVec3, ConstructorsAndConversionToVec2)
     EXPECT_EQ(xy, KTVec2(7, 8));
 }
 
-TEST(KTVec3, ArithmeticAndProjection)
-{
+TEST(KTVec3, ArithmeticAndProjection) {
     KTVec3 v(1, 2, 3);
     static_assert(std::is_same_v<decltype(v += v), KTVec3&>);
     (v += KTVec3(1, 1, 1)) *= 2.0f; // the reference form chains
@@ -155,14 +140,12 @@ TEST(KTVec3, ArithmeticAndProjection)
 
 // ---- KTVec4 -------------------------------------------------------------------------------
 
-TEST(KTVec4, DefaultIsPointAtOrigin)
-{
+TEST(KTVec4, DefaultIsPointAtOrigin) {
     const KTVec4 v;
     EXPECT_EQ(v, KTVec4(0, 0, 0, 1));
 }
 
-TEST(KTVec4, ComponentWiseOperations)
-{
+TEST(KTVec4, ComponentWiseOperations) {
     const KTVec4 a(1, 2, 3, 4), b(2, 3, 4, 5);
     EXPECT_EQ(a + b, KTVec4(3, 5, 7, 9));
     EXPECT_EQ(b - a, KTVec4(1, 1, 1, 1));

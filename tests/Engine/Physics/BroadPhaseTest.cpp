@@ -72,7 +72,7 @@ struct SceneMaker {
     }
 
     void Make(std::vector<DetectItem>& dyn, std::vector<DetectItem>& stat) {
-        static char ids[100000];  // stable addresses standing in for colliders, owners and spaces
+        static char ids[100000]; // stable addresses standing in for colliders, owners and spaces
         const int owners = Int(5, 120);
         const int spaces = Int(1, 3);
         std::vector<const void*> ownerParent(owners);
@@ -109,7 +109,7 @@ struct SceneMaker {
 TEST(BroadPhase, GivesExactlyTheExhaustiveContacts) {
     ShapeTestTable table;
     InstallShapeTests(table);
-    BroadPhase broad;  // one detector for every scene: scratch memory reused between frames
+    BroadPhase broad; // one detector for every scene: scratch memory reused between frames
     size_t total = 0;
     for (unsigned seed = 1; seed <= 600; ++seed) {
         SceneMaker maker(seed);
@@ -174,4 +174,4 @@ TEST(BroadPhase, BoundsHoldEveryTouchingPoint) {
     }
 }
 
-}  // namespace
+} // namespace

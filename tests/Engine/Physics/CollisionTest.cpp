@@ -74,7 +74,7 @@ TEST_F(CollisionTest, CirclesExactlyTouchingAreAContactButAreNotMoved) {
     GameObject* a = Add(s, "A", {0, 0}, {CircleOf(1)}, &body);
     GameObject* b = Add(s, "B", {2, 0}, {CircleOf(1)}, &body);
     CollisionFrame();
-    ASSERT_EQ(collision()->PreviousContacts().size(), 1u);  // swapped at the end of the step
+    ASSERT_EQ(collision()->PreviousContacts().size(), 1u); // swapped at the end of the step
     const Contact& c = collision()->PreviousContacts()[0];
     EXPECT_EQ(c.colliderA, Col(a));
     EXPECT_EQ(c.penetration, 0.0f);
@@ -93,7 +93,7 @@ TEST_F(CollisionTest, BodyFallingOntoAStaticBoxBouncesWithTheRestitution) {
     CollisionFrame();
     EXPECT_FLOAT_EQ(Body(ball)->velocity.y, 0.908f);
     EXPECT_EQ(Body(ball)->velocity.x, 0.0f);
-    EXPECT_FLOAT_EQ(Local(ball).position.y, 1.0f);  // pushed out by the whole penetration
+    EXPECT_FLOAT_EQ(Local(ball).position.y, 1.0f); // pushed out by the whole penetration
     EXPECT_EQ(Local(floor).position, KTVec3(0, -1, 0));
 
     // The same fall through the frame's passes, with the body listed once.
@@ -245,13 +245,15 @@ TEST_F(CollisionTest, DetectionMatchesEveryPairOnRealObjects) {
     for (int i = 0; i < 300; ++i) {
         std::vector<ColliderSpec> cols;
         for (int k = 0, n = 1 + static_cast<int>(u(rng) * 2); k < n; ++k) {
-            ColliderSpec c = BoxOf({1 + u(rng) * 6, 1 + u(rng) * 6}, u(rng) < 0.4f, shapes[static_cast<int>(u(rng) * 4)]);
+            ColliderSpec c =
+                BoxOf({1 + u(rng) * 6, 1 + u(rng) * 6}, u(rng) < 0.4f, shapes[static_cast<int>(u(rng) * 4)]);
             c.offset = KTVec2(u(rng) * 2 - 1, u(rng) * 2 - 1);
             c.rotation = u(rng) * 6;
             c.ghost = true;
             cols.push_back(c);
         }
-        GameObject* parent = objects.empty() || u(rng) < 0.7f ? spaces[i % 2] : objects[static_cast<size_t>(u(rng) * objects.size())];
+        GameObject* parent =
+            objects.empty() || u(rng) < 0.7f ? spaces[i % 2] : objects[static_cast<size_t>(u(rng) * objects.size())];
         GameObject* o = Add(parent, "O" + std::to_string(i), {u(rng) * 80, u(rng) * 80}, cols, &body);
         o->enabled = u(rng) > 0.05f;
         objects.push_back(o);
@@ -271,7 +273,8 @@ TEST_F(CollisionTest, DetectionMatchesEveryPairOnRealObjects) {
             auto test = [&](Collider* b) {
                 ShapeTest t = FindShapeTest(collision()->shapeTests, a->shape, b->shape);
                 ContactGeometry g;
-                if (t && t(a->GetShape(), b->GetShape(), g)) expected.push_back({a, b, g.normal, g.point, g.penetration});
+                if (t && t(a->GetShape(), b->GetShape(), g))
+                    expected.push_back({a, b, g.normal, g.point, g.penetration});
             };
             for (size_t j = i + 1; j < dyn.size(); ++j) {
                 Collider* b = dyn[j];
@@ -298,8 +301,8 @@ TEST_F(CollisionTest, DetectionMatchesEveryPairOnRealObjects) {
 
 TEST_F(CollisionTest, DrawingOutlinesWithoutAContextIsHarmless) {
     Space* s = NewSpace();
-    Add(s, "Shapes", {0, 0}, {CircleOf(1), BoxOf({1, 1}), BoxOf({1, 1}, true, OrientedBox), BoxOf({1, 1}, false, Point)},
-        &body);
+    Add(s, "Shapes", {0, 0},
+        {CircleOf(1), BoxOf({1, 1}), BoxOf({1, 1}, true, OrientedBox), BoxOf({1, 1}, false, Point)}, &body);
     CollisionFrame();
     collision()->DrawShapes();
     SUCCEED();
@@ -308,11 +311,13 @@ TEST_F(CollisionTest, DrawingOutlinesWithoutAContextIsHarmless) {
 // Reading ---------------------------------------------------------------------------------------
 
 json SceneWith(const json& components) {
-    return json{{"name", "S"}, {"spaces", json::array({ObjectJson("Main", nullptr, json::array({ObjectJson("Crate", components)}))})}};
+    return json{{"name", "S"},
+                {"spaces", json::array({ObjectJson("Main", nullptr, json::array({ObjectJson("Crate", components)}))})}};
 }
 
 TEST_F(CollisionTest, ColliderJsonRoundTripKeepsEveryKey) {
-    const json comps = json::array({TransformJson({1, 2}), BodyJson({}), ColliderJson(BoxOf({3, 4}, true, OrientedBox), true)});
+    const json comps =
+        json::array({TransformJson({1, 2}), BodyJson({}), ColliderJson(BoxOf({3, 4}, true, OrientedBox), true)});
     std::string error;
     ASSERT_TRUE(scene()->ReplaceFromJson(SceneWith(comps), "data/Scenes/Crate.json", error)) << error;
     GameObject* crate = scene()->FindObjectByName("Crate");
@@ -377,9 +382,9 @@ TEST_F(CollisionTest, UnknownColliderTypeIsReportedAndNeverTouches) {
 
 struct BadDoc {
     const char* label;
-    const char* type;  // "Collider" or "RigidbodyComp"
+    const char* type; // "Collider" or "RigidbodyComp"
     const char* key;
-    json value;        // null: the key is removed
+    json value; // null: the key is removed
     const char* message;
 };
 
@@ -388,8 +393,10 @@ class BadPhysicsJsonTest : public PhysicsTest, public ::testing::WithParamInterf
 TEST_P(BadPhysicsJsonTest, ErrorNamesTheFileTheObjectAndTheKey) {
     const BadDoc& bad = GetParam();
     json comp = std::string(bad.type) == "Collider" ? ColliderJson(CircleOf(1), true) : BodyJson({});
-    if (bad.value.is_null()) comp.erase(bad.key);
-    else comp[bad.key] = bad.value;
+    if (bad.value.is_null())
+        comp.erase(bad.key);
+    else
+        comp[bad.key] = bad.value;
     const json comps = json::array({TransformJson({0, 0}), comp});
     std::string error;
     EXPECT_FALSE(scene()->ReplaceFromJson(SceneWith(comps), "data/Scenes/Bad.json", error));
@@ -414,7 +421,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadDoc{"ColliderLocalText", "Collider", "local", "here", "\"local\" must be an object"},
                       BadDoc{"BodyNoDrag", "RigidbodyComp", "Drag", nullptr, "\"Drag\" is missing"},
                       BadDoc{"BodyMassText", "RigidbodyComp", "InvMass", "1", "\"InvMass\" must be a number"},
-                      BadDoc{"BodyGravityFlag", "RigidbodyComp", "has gravity", 1, "\"has gravity\" must be a boolean"}),
+                      BadDoc{"BodyGravityFlag", "RigidbodyComp", "has gravity", 1,
+                             "\"has gravity\" must be a boolean"}),
     [](const auto& info) { return std::string(info.param.label); });
 
-}  // namespace
+} // namespace

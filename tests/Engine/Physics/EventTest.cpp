@@ -35,7 +35,7 @@ TEST(EventTest, DeliveryIsByExactDynamicTypeInSubscriptionOrderWithDuplicates) {
     IBase target;
     Listener a("a", &log), b("b", &log);
     Ping unheard;
-    target.SendEvent(unheard);  // nothing subscribed: nothing happens
+    target.SendEvent(unheard); // nothing subscribed: nothing happens
     target.Subscribe(&a, &Listener::OnPing);
     target.Subscribe(&b, &Listener::OnPing);
     target.Subscribe(&a, &Listener::OnPing);
@@ -46,10 +46,10 @@ TEST(EventTest, DeliveryIsByExactDynamicTypeInSubscriptionOrderWithDuplicates) {
     target.SendEvent(p);
     EXPECT_EQ(log, (std::vector<std::string>{"a ping 3", "b ping 3", "a ping 3"}));
     log.clear();
-    LoudPing loud;  // a derived event reaches neither Ping nor Event handlers
+    LoudPing loud; // a derived event reaches neither Ping nor Event handlers
     target.SendEvent(loud);
     Event& asBase = p;
-    target.SendEvent(asBase);  // the dynamic type counts, not the static one
+    target.SendEvent(asBase); // the dynamic type counts, not the static one
     EXPECT_EQ(log, (std::vector<std::string>{"a ping 3", "b ping 3", "a ping 3"}));
 }
 
@@ -62,7 +62,7 @@ TEST(EventTest, UnsubscribeRemovesEveryCopyOfExactlyThatPair) {
     target.Subscribe(&b, &Listener::OnPing);
     target.Subscribe(&a, &Listener::OnPing);
     target.Unsubscribe(&a, &Listener::OnPing);
-    target.Unsubscribe(&a, &Listener::OnPong);  // never subscribed: nothing
+    target.Unsubscribe(&a, &Listener::OnPong); // never subscribed: nothing
     EXPECT_EQ(target.handlers.HandlerCount<Ping>(), 2u);
     Ping p;
     target.SendEvent(p);
@@ -79,7 +79,7 @@ struct Meddler {
 
     void SubscribeMore(Ping*) {
         log->push_back("subscribe");
-        for (int i = 0; i < 64; ++i) target->Subscribe(victim, &Listener::OnPing);  // forces the list to grow
+        for (int i = 0; i < 64; ++i) target->Subscribe(victim, &Listener::OnPing); // forces the list to grow
     }
     void UnsubscribeVictim(Ping*) {
         log->push_back("unsubscribe");
@@ -128,7 +128,7 @@ TEST(EventTest, HandlersRemovedDuringASendAreNotCalledAndFreedAfterwards) {
     target.Subscribe(victim.get(), &Listener::OnPing);
     Ping p;
     target.SendEvent(p);
-    victim.reset();  // gone, and no handler of it is left to call
+    victim.reset(); // gone, and no handler of it is left to call
     target.SendEvent(p);
     EXPECT_EQ(log, (std::vector<std::string>{"self", "unsubscribe", "unsubscribe"}));
     EXPECT_EQ(target.handlers.HandlerCount<Ping>(), 1u);
@@ -155,9 +155,9 @@ TEST(EventTest, DestroyingTheTargetDuringASendStopsItWithoutTouchingFreedMemory)
     Listener v("v", &log);
     Meddler m{target.get(), &log, &v, &target};
     m.resend = 1;
-    target->Subscribe(&m, &Meddler::Resend);         // the outer send is still on the stack below
-    target->Subscribe(&m, &Meddler::DestroyTarget);  // frees the table and every handler in it
-    target->Subscribe(&v, &Listener::OnPing);        // never reached
+    target->Subscribe(&m, &Meddler::Resend);        // the outer send is still on the stack below
+    target->Subscribe(&m, &Meddler::DestroyTarget); // frees the table and every handler in it
+    target->Subscribe(&v, &Listener::OnPing);       // never reached
     Ping p;
     target->SendEvent(p);
     EXPECT_EQ(target, nullptr);
@@ -174,5 +174,5 @@ TEST(EventTest, PlateEventsSentToAnObjectWithoutListenersHaveNoEffect) {
     EXPECT_EQ(plate.handlers.HandlerCount<PressurePlateEvent>(), 0u);
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

@@ -14,7 +14,7 @@ namespace KTZTest {
 using namespace KTZ;
 
 inline std::vector<PairHit> ExhaustiveDetect(const std::vector<DetectItem>& dyn, const std::vector<DetectItem>& stat,
-                                const ShapeTestTable& table) {
+                                             const ShapeTestTable& table) {
     std::vector<PairHit> out;
     for (uint32_t a = 0; a < dyn.size(); ++a) {
         const DetectItem& A = dyn[a];
@@ -49,4 +49,4 @@ inline std::vector<PairHit> ExhaustiveDetect(const std::vector<DetectItem>& dyn,
     return out;
 }
 
-}  // namespace KTZTest
+} // namespace KTZTest

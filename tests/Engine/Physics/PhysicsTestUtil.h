@@ -51,7 +51,10 @@ struct ColliderSpec {
 };
 
 inline KTZ::json BodyJson(const BodySpec& b) {
-    return {{"_type", "RigidbodyComp"}, {"Gravity", b.gravity}, {"InvMass", b.invMass}, {"Drag", b.drag},
+    return {{"_type", "RigidbodyComp"},
+            {"Gravity", b.gravity},
+            {"InvMass", b.invMass},
+            {"Drag", b.drag},
             {"has gravity", b.hasGravity}};
 }
 
@@ -67,8 +70,9 @@ inline KTZ::json ColliderJson(const ColliderSpec& c, bool withBody) {
 }
 
 inline KTZ::json TransformJson(KTZ::KTVec2 position, KTZ::KTVec2 scale = {1, 1}, float rotation = 0.0f) {
-    return {{"_type", "TransformComp"},
-            {"local", {{"position", {position.x, position.y, 0}}, {"scale", {scale.x, scale.y}}, {"rotationZ", rotation}}}};
+    return {
+        {"_type", "TransformComp"},
+        {"local", {{"position", {position.x, position.y, 0}}, {"scale", {scale.x, scale.y}}, {"rotationZ", rotation}}}};
 }
 
 class PhysicsTest : public ObjectModelTest {
@@ -125,4 +129,4 @@ protected:
     }
 };
 
-}  // namespace KTZTest
+} // namespace KTZTest

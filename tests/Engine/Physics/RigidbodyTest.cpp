@@ -72,7 +72,7 @@ TEST_F(RigidbodyTest, ImmovableAndDisabledBodiesStayPut) {
     sleeper->SetEnabled(false);
     for (int i = 0; i < 3; ++i) physics()->Update();
     EXPECT_EQ(Local(wall).position, KTVec3(3, 4, 0));
-    EXPECT_EQ(Body(wall)->force, KTVec3(1, 2, 0));  // not cleared, and no weight for an infinite mass
+    EXPECT_EQ(Body(wall)->force, KTVec3(1, 2, 0)); // not cleared, and no weight for an infinite mass
     EXPECT_EQ(Local(sleeper).position, KTVec3(1, 1, 0));
     EXPECT_EQ(Body(sleeper)->velocity, KTVec3(5, 5, 0));
     // The body's own flag is not what counts: its owner's is.
@@ -97,13 +97,13 @@ TEST_F(RigidbodyTest, ChildBodyMovesInWorldSpace) {
     const KTVec3 before = t->world.position;
     physics()->Remove(Body(child));
     physics()->Add(Body(child));
-    Body(child)->velocity = KTVec3(60, 0, 0);  // one unit per step along world x
+    Body(child)->velocity = KTVec3(60, 0, 0); // one unit per step along world x
     physics()->Update();
     EXPECT_NEAR(t->world.position.x, before.x + 1, 1e-4);
     EXPECT_NEAR(t->world.position.y, before.y, 1e-4);
     EXPECT_NEAR(Local(child).position.x, 1, 1e-5);
     EXPECT_NEAR(Local(child).position.y, -0.5f, 1e-5);
-    EXPECT_EQ(Local(child).position.z, 0.5f);  // depth is kept
+    EXPECT_EQ(Local(child).position.z, 0.5f); // depth is kept
     EXPECT_EQ(Body(child)->prevPosition, before);
     // The transform pass agrees with the recomputed local transform.
     scene()->UpdateTransforms();
@@ -141,4 +141,4 @@ TEST_F(RigidbodyTest, JsonRoundTrip) {
     EXPECT_EQ(again.gravity, 9.0f);
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,7 @@ TEST_F(ShapeTestTableTest, CirclesExactlyTouchingAndApart) {
     ContactGeometry c;
     ASSERT_TRUE(Hit(Make(Circle, {0, 0}, {1, 1}), Make(Circle, {2, 0}, {1, 1}), c));
     EXPECT_EQ(c.penetration, 0.0f);
-    EXPECT_EQ(c.normal, KTVec2(-1, 0));  // from B towards A
+    EXPECT_EQ(c.normal, KTVec2(-1, 0)); // from B towards A
     EXPECT_EQ(c.point, KTVec2(1, 0));
     EXPECT_FALSE(Hit(Make(Circle, {0, 0}, {1, 1}), Make(Circle, {2.001f, 0}, {1, 1}), c));
     // The radius is the absolute world scale x.
@@ -64,7 +64,7 @@ TEST_F(ShapeTestTableTest, CirclesWithTheSameCentrePushAUp) {
     EXPECT_EQ(c.normal, kFallbackNormal);
     EXPECT_EQ(c.normal, KTVec2(0, 1));
     EXPECT_EQ(c.penetration, 3.0f);
-    EXPECT_EQ(c.point, KTVec2(5, 3));  // A's centre + radius along the direction to B
+    EXPECT_EQ(c.point, KTVec2(5, 3)); // A's centre + radius along the direction to B
     EXPECT_TRUE(std::isfinite(c.point.x) && std::isfinite(c.point.y));
 }
 
@@ -83,14 +83,24 @@ TEST_F(ShapeTestTableTest, AxisBoxPairs) {
         // B above: the y axis.
         {"above", Make(AxisBox, {0, 0}, {4, 4}), Make(AxisBox, {0.5f, 3}, {4, 4}), true, {0, -1}, {-1.5f, 1}, 1.0f},
         // A tie of the overlaps takes y, flipped towards B below; B's (+hx, +hy) corner is inside A.
-        {"tie", Make(AxisBox, {0, 0}, {2, 2}), Make(AxisBox, {-1.5f, -1.5f}, {2, 2}), true, {0, 1}, {-0.5f, -0.5f},
+        {"tie",
+         Make(AxisBox, {0, 0}, {2, 2}),
+         Make(AxisBox, {-1.5f, -1.5f}, {2, 2}),
+         true,
+         {0, 1},
+         {-0.5f, -0.5f},
          0.5f},
         // Edges exactly touching count.
         {"touch", Make(AxisBox, {0, 0}, {2, 2}), Make(AxisBox, {2, 0}, {2, 2}), true, {-1, 0}, {1, 1}, 0.0f},
         {"apart", Make(AxisBox, {0, 0}, {2, 2}), Make(AxisBox, {2.01f, 0}, {2, 2}), false, {}, {}, 0},
         // The rotation of an AxisBox is ignored here.
-        {"rotated ignored", Make(AxisBox, {0, 0}, {2, 2}, 0.7f), Make(AxisBox, {2, 0}, {2, 2}, 0.3f), true, {-1, 0},
-         {1, 1}, 0.0f},
+        {"rotated ignored",
+         Make(AxisBox, {0, 0}, {2, 2}, 0.7f),
+         Make(AxisBox, {2, 0}, {2, 2}, 0.3f),
+         true,
+         {-1, 0},
+         {1, 1},
+         0.0f},
         // Neither box has a corner inside the other (a cross): A's (-hx, -hy) corner.
         {"cross", Make(AxisBox, {0, 0}, {6, 2}), Make(AxisBox, {0, 0}, {2, 6}), true, {0, -1}, {-3, -1}, 4.0f},
     };
@@ -106,7 +116,7 @@ TEST_F(ShapeTestTableTest, AxisBoxPairs) {
 }
 
 TEST_F(ShapeTestTableTest, CircleAgainstAxisBox) {
-    const Shape box = Make(AxisBox, {0, 0}, {4, 2}, 1.0f);  // rotation ignored
+    const Shape box = Make(AxisBox, {0, 0}, {4, 2}, 1.0f); // rotation ignored
     ContactGeometry c;
     // Side region: clamped point on the right edge, normal towards the circle.
     ASSERT_TRUE(Hit(Make(Circle, {2.5f, 0.5f}, {1, 1}), box, c));
@@ -188,7 +198,7 @@ TEST_F(ShapeTestTableTest, AxisBoxAgainstOrientedBoxUsesBothRotations) {
     const Shape axis = Make(AxisBox, {0, 0}, {6, 0.5f}, 1.5707964f);
     const Shape oriented = Make(OrientedBox, {0, 3.5f}, {2, 2});
     ASSERT_TRUE(Hit(axis, oriented, c));
-    ExpectVec(c.normal, {0, -1});  // negated: from B (the OrientedBox) towards A
+    ExpectVec(c.normal, {0, -1}); // negated: from B (the OrientedBox) towards A
     EXPECT_NEAR(c.penetration, 0.5f, 1e-5f);
     ASSERT_TRUE(Hit(oriented, axis, c));
     ExpectVec(c.normal, {0, 1});
@@ -222,4 +232,4 @@ TEST_F(ShapeTestTableTest, PointTestsReportTheRawOffset) {
     EXPECT_FALSE(Hit(Make(Point, {0, 0}, {1, 1}), Make(Point, {0, 0}, {1, 1}), c));
 }
 
-}  // namespace
+} // namespace

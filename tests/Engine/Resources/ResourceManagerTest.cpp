@@ -91,9 +91,9 @@ private:
 
 TEST_F(Resources, EveryExtensionHasItsBucket) {
     const std::pair<const char*, const char*> table[] = {
-        {".png", "Texture"},    {".jpg", "Texture"},   {".vert", "Shader"},       {".frag", "Shader"},
-        {".shader", "ShaderProgram"}, {".ttf", "FontInfo"}, {".model", "Model"},  {".mp3", "Sound"},
-        {".arch", "Archetype"}, {".atlas", "TextureAtlas"}, {".spinedata", "SpineData"},
+        {".png", "Texture"},          {".jpg", "Texture"},        {".vert", "Shader"},         {".frag", "Shader"},
+        {".shader", "ShaderProgram"}, {".ttf", "FontInfo"},       {".model", "Model"},         {".mp3", "Sound"},
+        {".arch", "Archetype"},       {".atlas", "TextureAtlas"}, {".spinedata", "SpineData"},
     };
     EXPECT_EQ(manager->importers.size(), std::size(table));
     for (auto [extension, bucket] : table) {
@@ -158,7 +158,7 @@ TEST_F(Resources, SameKeyInTwoFoldersKeepsTheFirstObject) {
 TEST_F(Resources, ReloadKeepsThePointerAndShowsTheNewImage) {
     WritePng("img/Hero.png", 1, 1, 10, 0, 0);
     auto* resource = manager->GetResource<Texture>("Hero.png");
-    manager->Load("img/Hero.png", false, false);  // only records the path of the placeholder
+    manager->Load("img/Hero.png", false, false); // only records the path of the placeholder
     EXPECT_EQ(resource->Get(), nullptr);
     ASSERT_EQ(manager->GetResource<Texture>("Hero.png"), resource);
     ASSERT_NE(resource->Get(), nullptr);
@@ -171,7 +171,7 @@ TEST_F(Resources, ReloadKeepsThePointerAndShowsTheNewImage) {
 TEST_F(Resources, JpegLoadsAsOpaqueRgbaBottomRowFirst) {
     root.Write("img/Photo.jpg", "");
     std::vector<uint8_t> rgb(16 * 16 * 3, 0);
-    for (int y = 0; y < 8; ++y)  // top half of the file white
+    for (int y = 0; y < 8; ++y) // top half of the file white
         for (int x = 0; x < 16; ++x)
             for (int c = 0; c < 3; ++c) rgb[size_t((y * 16 + x) * 3 + c)] = 255;
     ASSERT_TRUE(stbi_write_jpg((root.Path() / "img/Photo.jpg").c_str(), 16, 16, 3, rgb.data(), 95));
@@ -179,9 +179,9 @@ TEST_F(Resources, JpegLoadsAsOpaqueRgbaBottomRowFirst) {
     Texture* photo = TextureOf("Photo.jpg");
     ASSERT_NE(photo, nullptr);
     ASSERT_EQ(photo->pixels.size(), 16u * 16u * 4u);
-    EXPECT_EQ(photo->pixels[3], 255);                   // alpha added
-    EXPECT_LT(photo->pixels[0], 40);                    // row 0 is the file's bottom row: black
-    EXPECT_GT(photo->pixels[(15 * 16) * 4], 215);       // the last row is the file's top: white
+    EXPECT_EQ(photo->pixels[3], 255);             // alpha added
+    EXPECT_LT(photo->pixels[0], 40);              // row 0 is the file's bottom row: black
+    EXPECT_GT(photo->pixels[(15 * 16) * 4], 215); // the last row is the file's top: white
 }
 
 TEST_F(Resources, ModelShapeComesFromTheName) {
@@ -256,8 +256,8 @@ TEST_F(Resources, BadFilesAreReportedOnceAndLeaveEmptyResources) {
         {"data/Shaders/Number.shader", "{ \"VertexShader\": 3, \"PixelShader\": \"data/Shaders/x.frag\" }",
          "Number.shader", "ShaderProgram", "\"VertexShader\" must be a string"},
         {"data/Shaders/Missing.shader",
-         "{ \"VertexShader\": \"data/Shaders/x.vert\", \"PixelShader\": \"data/Shaders/gone.frag\" }",
-         "Missing.shader", "ShaderProgram", "names \"data/Shaders/gone.frag\""},
+         "{ \"VertexShader\": \"data/Shaders/x.vert\", \"PixelShader\": \"data/Shaders/gone.frag\" }", "Missing.shader",
+         "ShaderProgram", "names \"data/Shaders/gone.frag\""},
         {"data/Shaders/Empty.frag", "", "Empty.frag", "Shader", "is empty"},
         {"data/Shaders/Broken.png", "not an image", "Broken.png", "Texture", "is not an image"},
     };
@@ -276,7 +276,7 @@ TEST_F(Resources, BadFilesAreReportedOnceAndLeaveEmptyResources) {
         EXPECT_EQ(bucket->at(c.key)->GetRaw(), nullptr);
     }
     EXPECT_EQ(reports.reports.size(), std::size(cases)) << reports.All();
-    EXPECT_NE(manager->GetResource<Model>("Good.model")->Get(), nullptr);  // the scan went on
+    EXPECT_NE(manager->GetResource<Model>("Good.model")->Get(), nullptr); // the scan went on
     // Asking again does not read the broken file again.
     EXPECT_EQ(manager->GetResource<Texture>("Broken.png")->Get(), nullptr);
     EXPECT_EQ(reports.reports.size(), std::size(cases));
@@ -298,5 +298,5 @@ TEST_F(Resources, BrokenReloadKeepsWhatWasShowing) {
     EXPECT_EQ(static_cast<Texture*>(resource->GetRaw())->pixels[0], 42);
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

@@ -67,7 +67,7 @@ TEST_F(StateMachineTest, BuildingFromAFileCreatesLinksAndStartsInTheFirstStateWi
     EXPECT_EQ(GetSystem<StateMachineSystem>()->machines, std::vector<SuperStateComp*>{m});
     Calls().clear();
     GetSystem<StateMachineSystem>()->Update();
-    EXPECT_EQ(Calls(), std::vector<std::string>{"StateA OnUpdate"});  // no OnEnter on the first frame
+    EXPECT_EQ(Calls(), std::vector<std::string>{"StateA OnUpdate"}); // no OnEnter on the first frame
     EXPECT_DOUBLE_EQ(m->Current()->timeInState, 0.25);
 }
 
@@ -77,7 +77,7 @@ TEST_F(StateMachineTest, ARequestIsTakenAtTheNextUpdateEnteredAndUpdatedThere) {
     State* b = m->GetState("StateB");
     GetSystem<StateMachineSystem>()->Update();
     m->next = a->links["Go"];
-    EXPECT_EQ(m->Current(), a);  // nothing happens until the machine's update
+    EXPECT_EQ(m->Current(), a); // nothing happens until the machine's update
     Calls().clear();
     GetSystem<StateMachineSystem>()->Update();
     EXPECT_EQ(Calls(), (std::vector<std::string>{"StateA OnExit", "StateB OnEnter 0.000000", "StateB OnUpdate"}));
@@ -86,10 +86,10 @@ TEST_F(StateMachineTest, ARequestIsTakenAtTheNextUpdateEnteredAndUpdatedThere) {
     EXPECT_DOUBLE_EQ(b->timeInState, 0.25);
 
     Calls().clear();
-    m->next = b;  // the current state again: no exit, no enter
+    m->next = b; // the current state again: no exit, no enter
     GetSystem<StateMachineSystem>()->Update();
     EXPECT_EQ(Calls(), std::vector<std::string>{"StateB OnUpdate"});
-    m->next = nullptr;  // a request of none is ignored
+    m->next = nullptr; // a request of none is ignored
     GetSystem<StateMachineSystem>()->Update();
     EXPECT_EQ(m->Current(), b);
 }
@@ -141,19 +141,20 @@ TEST_F(StateMachineTest, NamesTheFactoryCannotCreateAreSkippedWithAReportNamingT
 }
 
 TEST_F(StateMachineTest, DeletingAStateLeavesNoPointerToIt) {
-    SuperStateComp* m = Machine(R"([{"state name": "StateA"}, {"state name": "StateB"}, {"state name": "DummyState"}])");
+    SuperStateComp* m =
+        Machine(R"([{"state name": "StateA"}, {"state name": "StateB"}, {"state name": "DummyState"}])");
     State* a = m->GetState("StateA");
     State* b = m->GetState("StateB");
     m->next = b;
-    m->Update();  // current B, previous A
+    m->Update(); // current B, previous A
     m->next = m->GetState("DummyState");
-    m->DeleteState(m->GetState("DummyState"));  // the pending request
+    m->DeleteState(m->GetState("DummyState")); // the pending request
     EXPECT_EQ(m->next, nullptr);
-    m->DeleteState(b);  // the current state: back to the initial one
+    m->DeleteState(b); // the current state: back to the initial one
     EXPECT_EQ(m->Current(), a);
-    EXPECT_EQ(a->links["Go"], nullptr);  // links to it are cleared too
+    EXPECT_EQ(a->links["Go"], nullptr); // links to it are cleared too
     m->Update();
-    m->DeleteState(a);  // initial, current and previous at once
+    m->DeleteState(a); // initial, current and previous at once
     EXPECT_EQ(m->Current(), nullptr);
     EXPECT_EQ(m->Initial(), nullptr);
     EXPECT_EQ(m->Previous(), nullptr);
@@ -173,7 +174,7 @@ TEST_F(StateMachineTest, AddStateKeepsTheFirstAsInitialAndIgnoresRepeats) {
     EXPECT_EQ(m.States().size(), 2u);
     EXPECT_EQ(m.Initial(), a);
     EXPECT_EQ(m.Current(), a);
-    EXPECT_EQ(a->links["Go"], b);  // DoCreate ran over all states when B arrived
+    EXPECT_EQ(a->links["Go"], b); // DoCreate ran over all states when B arrived
 }
 
 TEST_F(StateMachineTest, RemovingTheObjectShutsItsStatesDownAndLeavesTheSystem) {
@@ -185,5 +186,5 @@ TEST_F(StateMachineTest, RemovingTheObjectShutsItsStatesDownAndLeavesTheSystem) 
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "StateA Shutdown"), 1);
 }
 
-}  // namespace
-}  // namespace KTZTest
+} // namespace
+} // namespace KTZTest

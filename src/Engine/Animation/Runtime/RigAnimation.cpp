@@ -8,22 +8,19 @@
 namespace rig {
 
 namespace {
-constexpr int kBezierPoints = 11;  // both ends plus 9 inner points, (x, y) each
+constexpr int kBezierPoints = 11; // both ends plus 9 inner points, (x, y) each
 
-bool IsVertexType(const Attachment* a)
-{
+bool IsVertexType(const Attachment* a) {
     return a && (a->GetType() == AttachmentType::Mesh || a->GetType() == AttachmentType::BoundingBox ||
                  a->GetType() == AttachmentType::Clipping);
 }
 
-void SetSetupAttachment(Skeleton& skeleton, Slot& slot)
-{
+void SetSetupAttachment(Skeleton& skeleton, Slot& slot) {
     const std::string& name = slot.GetData().attachmentName;
     slot.SetAttachment(name.empty() ? nullptr : skeleton.GetAttachment(slot.GetData().index, name));
 }
 
-void SetSetupDrawOrder(Skeleton& skeleton)
-{
+void SetSetupDrawOrder(Skeleton& skeleton) {
     auto& order = skeleton.GetDrawOrder();
     const auto& slots = skeleton.GetSlots();
     order.resize(slots.size());
@@ -33,31 +30,27 @@ void SetSetupDrawOrder(Skeleton& skeleton)
 
 // ------------------------------------------------------------------------------- Timeline
 
-long Timeline::Search(float t) const
-{
+long Timeline::Search(float t) const {
     auto it = std::upper_bound(times_.begin(), times_.end(), t);
     return (long)(it - times_.begin()) - 1;
 }
 
 CurveTimeline::CurveTimeline(size_t frameCount, int valueCount)
-    : Timeline(frameCount), valueCount_(valueCount), values_(frameCount * valueCount, 0.0f),
-      kind_(frameCount * valueCount, 0)
-{
-}
+    : Timeline(frameCount),
+      valueCount_(valueCount),
+      values_(frameCount * valueCount, 0.0f),
+      kind_(frameCount * valueCount, 0) {}
 
-void CurveTimeline::SetFrame(size_t frame, float time, const float* values)
-{
+void CurveTimeline::SetFrame(size_t frame, float time, const float* values) {
     times_[frame] = time;
     for (int i = 0; i < valueCount_; ++i) values_[frame * valueCount_ + i] = values ? values[i] : 0.0f;
 }
 
-void CurveTimeline::SetStepped(size_t frame)
-{
+void CurveTimeline::SetStepped(size_t frame) {
     for (int i = 0; i < valueCount_; ++i) kind_[frame * valueCount_ + i] = 1;
 }
 
-void CurveTimeline::SetBezier(size_t frame, int value, float cx1, float cy1, float cx2, float cy2, float v1, float v2)
-{
+void CurveTimeline::SetBezier(size_t frame, int value, float cx1, float cy1, float cx2, float cy2, float v1, float v2) {
     if (frame + 1 >= frameCount_) return;
     if (bezier_.empty()) bezier_.assign(frameCount_ * valueCount_ * kBezierPoints * 2, 0.0f);
     size_t slot = frame * valueCount_ + value;
@@ -73,35 +66,32 @@ void CurveTimeline::SetBezier(size_t frame, int value, float cx1, float cy1, flo
     }
 }
 
-float CurveTimeline::Interpolate(size_t frame, int value, float t, float v1, float v2) const
-{
+float CurveTimeline::Interpolate(size_t frame, int value, float t, float v1, float v2) const {
     if (frame + 1 >= frameCount_) return v1;
     size_t slot = frame * valueCount_ + value;
     switch (kind_[slot]) {
-    case 1:
-        return v1;
-    case 2: {
-        const float* p = &bezier_[slot * kBezierPoints * 2];
-        if (t <= p[0]) return p[1];
-        for (int i = 1; i < kBezierPoints; ++i) {
-            float x0 = p[(i - 1) * 2], x1 = p[i * 2];
-            if (t <= x1) {
-                float y0 = p[(i - 1) * 2 + 1], y1 = p[i * 2 + 1];
-                return x1 > x0 ? y0 + (y1 - y0) * (t - x0) / (x1 - x0) : y1;
+        case 1: return v1;
+        case 2: {
+            const float* p = &bezier_[slot * kBezierPoints * 2];
+            if (t <= p[0]) return p[1];
+            for (int i = 1; i < kBezierPoints; ++i) {
+                float x0 = p[(i - 1) * 2], x1 = p[i * 2];
+                if (t <= x1) {
+                    float y0 = p[(i - 1) * 2 + 1], y1 = p[i * 2 + 1];
+                    return x1 > x0 ? y0 + (y1 - y0) * (t - x0) / (x1 - x0) : y1;
+                }
             }
+            return p[(kBezierPoints - 1) * 2 + 1];
         }
-        return p[(kBezierPoints - 1) * 2 + 1];
-    }
-    default: {
-        float t1 = times_[frame], t2 = times_[frame + 1];
-        if (t2 <= t1) return v2;
-        return v1 + (v2 - v1) * (t - t1) / (t2 - t1);
-    }
+        default: {
+            float t1 = times_[frame], t2 = times_[frame + 1];
+            if (t2 <= t1) return v2;
+            return v1 + (v2 - v1) * (t - t1) / (t2 - t1);
+        }
     }
 }
 
-float CurveTimeline::Sample(int value, float t) const
-{
+float CurveTimeline::Sample(int value, float t) const {
     long frame = std::max(0L, Search(t));
     if ((size_t)frame + 1 >= frameCount_) return GetValue(frame, value);
     return Interpolate(frame, value, t, GetValue(frame, value), GetValue(frame + 1, value));
@@ -110,81 +100,104 @@ float CurveTimeline::Sample(int value, float t) const
 // ---------------------------------------------------------------------------------- Bones
 
 BoneTimeline::BoneTimeline(size_t frameCount, int boneIndex, BoneProperty property)
-    : CurveTimeline(frameCount, 1), boneIndex_(boneIndex), property_(property)
-{
+    : CurveTimeline(frameCount, 1), boneIndex_(boneIndex), property_(property) {
     propertyIds_.push_back(MakePropertyId(PropertyKind((int)PropertyKind::Rotate + (int)property), boneIndex));
 }
 
-void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
-                         MixBlend blend, MixDirection) const
-{
+void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha, MixBlend blend,
+                         MixDirection) const {
     Bone& bone = *skeleton.GetBones()[boneIndex_];
     if (!bone.active) return;
     const BoneData& d = bone.GetData();
     float* cur = nullptr;
     float setup = 0;
     switch (property_) {
-    case BoneProperty::Rotate: cur = &bone.rotation; setup = d.rotation; break;
-    case BoneProperty::X: cur = &bone.x; setup = d.x; break;
-    case BoneProperty::Y: cur = &bone.y; setup = d.y; break;
-    case BoneProperty::ScaleX: cur = &bone.scaleX; setup = d.scaleX; break;
-    case BoneProperty::ScaleY: cur = &bone.scaleY; setup = d.scaleY; break;
-    case BoneProperty::ShearX: cur = &bone.shearX; setup = d.shearX; break;
-    case BoneProperty::ShearY: cur = &bone.shearY; setup = d.shearY; break;
+        case BoneProperty::Rotate:
+            cur = &bone.rotation;
+            setup = d.rotation;
+            break;
+        case BoneProperty::X:
+            cur = &bone.x;
+            setup = d.x;
+            break;
+        case BoneProperty::Y:
+            cur = &bone.y;
+            setup = d.y;
+            break;
+        case BoneProperty::ScaleX:
+            cur = &bone.scaleX;
+            setup = d.scaleX;
+            break;
+        case BoneProperty::ScaleY:
+            cur = &bone.scaleY;
+            setup = d.scaleY;
+            break;
+        case BoneProperty::ShearX:
+            cur = &bone.shearX;
+            setup = d.shearX;
+            break;
+        case BoneProperty::ShearY:
+            cur = &bone.shearY;
+            setup = d.shearY;
+            break;
     }
 
     if (time < times_[0]) {
-        if (blend == MixBlend::Setup) *cur = setup;
-        else if (blend == MixBlend::First) *cur += (setup - *cur) * alpha;
+        if (blend == MixBlend::Setup)
+            *cur = setup;
+        else if (blend == MixBlend::First)
+            *cur += (setup - *cur) * alpha;
         return;
     }
     const float tv = Sample(0, time);
 
     if (property_ == BoneProperty::ScaleX || property_ == BoneProperty::ScaleY) {
-        const float target = setup * tv;  // scale keys are factors of the setup scale
+        const float target = setup * tv; // scale keys are factors of the setup scale
         switch (blend) {
-        case MixBlend::Setup: *cur = alpha == 1 ? target : setup + (target - setup) * alpha; break;
-        case MixBlend::First:
-        case MixBlend::Replace: *cur += (target - *cur) * alpha; break;
-        case MixBlend::Add: *cur += (target - setup) * alpha; break;
+            case MixBlend::Setup: *cur = alpha == 1 ? target : setup + (target - setup) * alpha; break;
+            case MixBlend::First:
+            case MixBlend::Replace: *cur += (target - *cur) * alpha; break;
+            case MixBlend::Add: *cur += (target - setup) * alpha; break;
         }
         return;
     }
 
     // Rotation, translation and shear keys are offsets from the setup value.
     switch (blend) {
-    case MixBlend::Setup: *cur = setup + tv * alpha; break;
-    case MixBlend::First:
-    case MixBlend::Replace: {
-        float target = setup + tv;
-        if (alpha == 1) *cur = target;
-        else if (property_ == BoneProperty::Rotate) *cur += WrapDegrees(target - *cur) * alpha;
-        else *cur += (target - *cur) * alpha;
-        break;
-    }
-    case MixBlend::Add: *cur += tv * alpha; break;
+        case MixBlend::Setup: *cur = setup + tv * alpha; break;
+        case MixBlend::First:
+        case MixBlend::Replace: {
+            float target = setup + tv;
+            if (alpha == 1)
+                *cur = target;
+            else if (property_ == BoneProperty::Rotate)
+                *cur += WrapDegrees(target - *cur) * alpha;
+            else
+                *cur += (target - *cur) * alpha;
+            break;
+        }
+        case MixBlend::Add: *cur += tv * alpha; break;
     }
 }
 
 // --------------------------------------------------------------------------------- Colour
 
-int ColorTimeline::ValueCount(ColorChannels channels)
-{
+int ColorTimeline::ValueCount(ColorChannels channels) {
     switch (channels) {
-    case ColorChannels::Rgba: return 4;
-    case ColorChannels::Rgb: return 3;
-    case ColorChannels::Alpha: return 1;
-    case ColorChannels::Rgba2: return 7;
-    case ColorChannels::Rgb2: return 6;
+        case ColorChannels::Rgba: return 4;
+        case ColorChannels::Rgb: return 3;
+        case ColorChannels::Alpha: return 1;
+        case ColorChannels::Rgba2: return 7;
+        case ColorChannels::Rgb2: return 6;
     }
     return 0;
 }
 
 ColorTimeline::ColorTimeline(size_t frameCount, int slotIndex, ColorChannels channels)
-    : CurveTimeline(frameCount, ValueCount(channels)), slotIndex_(slotIndex), channels_(channels)
-{
+    : CurveTimeline(frameCount, ValueCount(channels)), slotIndex_(slotIndex), channels_(channels) {
     bool rgb = channels != ColorChannels::Alpha;
-    bool alpha = channels == ColorChannels::Rgba || channels == ColorChannels::Alpha || channels == ColorChannels::Rgba2;
+    bool alpha =
+        channels == ColorChannels::Rgba || channels == ColorChannels::Alpha || channels == ColorChannels::Rgba2;
     bool dark = channels == ColorChannels::Rgba2 || channels == ColorChannels::Rgb2;
     if (rgb) propertyIds_.push_back(MakePropertyId(PropertyKind::Rgb, slotIndex));
     if (alpha) propertyIds_.push_back(MakePropertyId(PropertyKind::Alpha, slotIndex));
@@ -192,15 +205,18 @@ ColorTimeline::ColorTimeline(size_t frameCount, int slotIndex, ColorChannels cha
 }
 
 void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
-                          MixBlend blend, MixDirection) const
-{
+                          MixBlend blend, MixDirection) const {
     Slot& slot = *skeleton.GetSlots()[slotIndex_];
     if (!slot.GetBone().active) return;
     const SlotData& sd = slot.GetData();
     float* cur[7];
     float setup[7];
     int n = 0;
-    auto add = [&](float& c, float s) { cur[n] = &c; setup[n] = s; ++n; };
+    auto add = [&](float& c, float s) {
+        cur[n] = &c;
+        setup[n] = s;
+        ++n;
+    };
     if (channels_ != ColorChannels::Alpha) {
         add(slot.color.r, sd.color.r);
         add(slot.color.g, sd.color.g);
@@ -216,8 +232,10 @@ void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<con
 
     if (time < times_[0]) {
         for (int i = 0; i < n; ++i) {
-            if (blend == MixBlend::Setup) *cur[i] = setup[i];
-            else if (blend == MixBlend::First) *cur[i] += (setup[i] - *cur[i]) * alpha;
+            if (blend == MixBlend::Setup)
+                *cur[i] = setup[i];
+            else if (blend == MixBlend::First)
+                *cur[i] += (setup[i] - *cur[i]) * alpha;
         }
         return;
     }
@@ -235,20 +253,17 @@ void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<con
 // ----------------------------------------------------------------------------- Attachment
 
 AttachmentTimeline::AttachmentTimeline(size_t frameCount, int slotIndex)
-    : Timeline(frameCount), slotIndex_(slotIndex), names_(frameCount)
-{
+    : Timeline(frameCount), slotIndex_(slotIndex), names_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Attachment, slotIndex));
 }
 
-void AttachmentTimeline::SetFrame(size_t frame, float time, std::optional<std::string> name)
-{
+void AttachmentTimeline::SetFrame(size_t frame, float time, std::optional<std::string> name) {
     times_[frame] = time;
     names_[frame] = std::move(name);
 }
 
-void AttachmentTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float,
-                               MixBlend blend, MixDirection direction) const
-{
+void AttachmentTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float, MixBlend blend,
+                               MixDirection direction) const {
     Slot& slot = *skeleton.GetSlots()[slotIndex_];
     if (!slot.GetBone().active) return;
     if (direction == MixDirection::Out && blend == MixBlend::Setup) {
@@ -266,21 +281,18 @@ void AttachmentTimeline::Apply(Skeleton& skeleton, float, float time, std::vecto
 // --------------------------------------------------------------------------------- Deform
 
 DeformTimeline::DeformTimeline(size_t frameCount, int slotIndex, const VertexAttachment* attachment)
-    : CurveTimeline(frameCount, 1), slotIndex_(slotIndex), attachment_(attachment), vertices_(frameCount)
-{
+    : CurveTimeline(frameCount, 1), slotIndex_(slotIndex), attachment_(attachment), vertices_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Deform, ((uint64_t)slotIndex << 24) | attachment->GetId()));
 }
 
-void DeformTimeline::SetVertices(size_t frame, float time, std::vector<float> vertices)
-{
+void DeformTimeline::SetVertices(size_t frame, float time, std::vector<float> vertices) {
     float zero = 0;
     SetFrame(frame, time, &zero);
     vertices_[frame] = std::move(vertices);
 }
 
 void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
-                           MixBlend blend, MixDirection) const
-{
+                           MixBlend blend, MixDirection) const {
     Slot& slot = *skeleton.GetSlots()[slotIndex_];
     if (!slot.GetBone().active) return;
     const Attachment* current = slot.GetAttachment();
@@ -294,8 +306,10 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<co
     auto setupAt = [&](size_t i) { return weighted ? 0.0f : setup[i]; };
     auto ensureCurrent = [&]() {
         if (deform.size() == len) return;
-        if (weighted) deform.assign(len, 0.0f);
-        else deform = setup;
+        if (weighted)
+            deform.assign(len, 0.0f);
+        else
+            deform = setup;
     };
 
     if (time < times_[0]) {
@@ -319,39 +333,36 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<co
     auto keyed = [&](size_t i) { return next ? prev[i] + ((*next)[i] - prev[i]) * p : prev[i]; };
 
     switch (blend) {
-    case MixBlend::Setup:
-        deform.resize(len);
-        for (size_t i = 0; i < len; ++i)
-            deform[i] = weighted ? keyed(i) * alpha : setup[i] + (keyed(i) - setup[i]) * alpha;
-        break;
-    case MixBlend::First:
-    case MixBlend::Replace:
-        ensureCurrent();
-        for (size_t i = 0; i < len; ++i) deform[i] += (keyed(i) - deform[i]) * alpha;
-        break;
-    case MixBlend::Add:
-        ensureCurrent();
-        for (size_t i = 0; i < len; ++i) deform[i] += (keyed(i) - setupAt(i)) * alpha;
-        break;
+        case MixBlend::Setup:
+            deform.resize(len);
+            for (size_t i = 0; i < len; ++i)
+                deform[i] = weighted ? keyed(i) * alpha : setup[i] + (keyed(i) - setup[i]) * alpha;
+            break;
+        case MixBlend::First:
+        case MixBlend::Replace:
+            ensureCurrent();
+            for (size_t i = 0; i < len; ++i) deform[i] += (keyed(i) - deform[i]) * alpha;
+            break;
+        case MixBlend::Add:
+            ensureCurrent();
+            for (size_t i = 0; i < len; ++i) deform[i] += (keyed(i) - setupAt(i)) * alpha;
+            break;
     }
 }
 
 // ----------------------------------------------------------------------------- Draw order
 
-DrawOrderTimeline::DrawOrderTimeline(size_t frameCount) : Timeline(frameCount), orders_(frameCount)
-{
+DrawOrderTimeline::DrawOrderTimeline(size_t frameCount) : Timeline(frameCount), orders_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::DrawOrder, 0));
 }
 
-void DrawOrderTimeline::SetFrame(size_t frame, float time, std::optional<std::vector<int>> order)
-{
+void DrawOrderTimeline::SetFrame(size_t frame, float time, std::optional<std::vector<int>> order) {
     times_[frame] = time;
     orders_[frame] = std::move(order);
 }
 
-void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float,
-                              MixBlend blend, MixDirection direction) const
-{
+void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float, MixBlend blend,
+                              MixDirection direction) const {
     if (direction == MixDirection::Out && blend == MixBlend::Setup) {
         SetSetupDrawOrder(skeleton);
         return;
@@ -373,20 +384,17 @@ void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector
 
 // --------------------------------------------------------------------------------- Events
 
-EventTimeline::EventTimeline(size_t frameCount) : Timeline(frameCount), events_(frameCount)
-{
+EventTimeline::EventTimeline(size_t frameCount) : Timeline(frameCount), events_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Event, 0));
 }
 
-void EventTimeline::SetFrame(size_t frame, Event event)
-{
+void EventTimeline::SetFrame(size_t frame, Event event) {
     times_[frame] = event.time;
     events_[frame] = std::move(event);
 }
 
 void EventTimeline::Apply(Skeleton&, float lastTime, float time, std::vector<const Event*>* fired, float, MixBlend,
-                          MixDirection) const
-{
+                          MixDirection) const {
     if (!fired || frameCount_ == 0) return;
     if (lastTime > time) {
         // The loop wrapped: first the keys after the previous time, then from the start.
@@ -403,22 +411,19 @@ void EventTimeline::Apply(Skeleton&, float lastTime, float time, std::vector<con
 // ------------------------------------------------------------------------------ Constraints
 
 IkConstraintTimeline::IkConstraintTimeline(size_t frameCount, int constraintIndex)
-    : CurveTimeline(frameCount, 2), index_(constraintIndex), flags_(frameCount)
-{
+    : CurveTimeline(frameCount, 2), index_(constraintIndex), flags_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Ik, constraintIndex));
 }
 
 void IkConstraintTimeline::SetFrame(size_t frame, float time, float mix, float softness, int bendDirection,
-                                    bool compress, bool stretch)
-{
+                                    bool compress, bool stretch) {
     const float v[2] = {mix, softness};
     CurveTimeline::SetFrame(frame, time, v);
     flags_[frame] = {bendDirection, compress, stretch};
 }
 
 void IkConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
-                                 MixBlend blend, MixDirection direction) const
-{
+                                 MixBlend blend, MixDirection direction) const {
     IkConstraint& c = *skeleton.GetIkConstraints()[index_];
     if (!c.active) return;
     const IkConstraintData& d = c.GetData();
@@ -456,14 +461,12 @@ void IkConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vec
 }
 
 TransformConstraintTimeline::TransformConstraintTimeline(size_t frameCount, int constraintIndex)
-    : CurveTimeline(frameCount, 6), index_(constraintIndex)
-{
+    : CurveTimeline(frameCount, 6), index_(constraintIndex) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Transform, constraintIndex));
 }
 
-void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*,
-                                        float alpha, MixBlend blend, MixDirection) const
-{
+void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
+                                        MixBlend blend, MixDirection) const {
     TransformConstraint& c = *skeleton.GetTransformConstraints()[index_];
     if (!c.active) return;
     const TransformConstraintData& d = c.GetData();
@@ -471,28 +474,30 @@ void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, s
     const float setup[6] = {d.mixRotate, d.mixX, d.mixY, d.mixScaleX, d.mixScaleY, d.mixShearY};
     for (int i = 0; i < 6; ++i) {
         if (time < times_[0]) {
-            if (blend == MixBlend::Setup) *cur[i] = setup[i];
-            else if (blend == MixBlend::First) *cur[i] += (setup[i] - *cur[i]) * alpha;
+            if (blend == MixBlend::Setup)
+                *cur[i] = setup[i];
+            else if (blend == MixBlend::First)
+                *cur[i] += (setup[i] - *cur[i]) * alpha;
             continue;
         }
         float tv = Sample(i, time);
-        if (blend == MixBlend::Setup) *cur[i] = setup[i] + (tv - setup[i]) * alpha;
-        else *cur[i] += (tv - *cur[i]) * alpha;
+        if (blend == MixBlend::Setup)
+            *cur[i] = setup[i] + (tv - setup[i]) * alpha;
+        else
+            *cur[i] += (tv - *cur[i]) * alpha;
     }
 }
 
 // ------------------------------------------------------------------------------ Animation
 
 Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)
-    : name_(std::move(name)), timelines_(std::move(timelines)), duration_(duration)
-{
+    : name_(std::move(name)), timelines_(std::move(timelines)), duration_(duration) {
     for (auto& t : timelines_)
         for (PropertyId id : t->GetPropertyIds()) propertyIds_.insert(id);
 }
 
 void Animation::Apply(Skeleton& skeleton, float lastTime, float time, bool loop, std::vector<const Event*>* events,
-                      float alpha, MixBlend blend, MixDirection direction) const
-{
+                      float alpha, MixBlend blend, MixDirection direction) const {
     if (loop && duration_ != 0) {
         time = std::fmod(time, duration_);
         if (lastTime > 0) lastTime = std::fmod(lastTime, duration_);

@@ -29,8 +29,22 @@ struct Event {
 // Identifies what a timeline drives, so a cross-fade can tell which properties two animations share.
 using PropertyId = uint64_t;
 enum class PropertyKind : uint64_t {
-    Rotate = 1, X, Y, ScaleX, ScaleY, ShearX, ShearY, Rgb, Alpha, Rgb2, Attachment, Deform, DrawOrder, Event,
-    Ik, Transform
+    Rotate = 1,
+    X,
+    Y,
+    ScaleX,
+    ScaleY,
+    ShearX,
+    ShearY,
+    Rgb,
+    Alpha,
+    Rgb2,
+    Attachment,
+    Deform,
+    DrawOrder,
+    Event,
+    Ik,
+    Transform
 };
 inline PropertyId MakePropertyId(PropertyKind kind, uint64_t index) { return ((uint64_t)kind << 48) | index; }
 
@@ -39,8 +53,8 @@ public:
     virtual ~Timeline() = default;
     // Applies the value at `time` to the skeleton. `lastTime` matters only to events;
     // `events` may be null. `alpha` weights the result as `blend` and `direction` say.
-    virtual void Apply(Skeleton& skeleton, float lastTime, float time, std::vector<const Event*>* events,
-                       float alpha, MixBlend blend, MixDirection direction) const = 0;
+    virtual void Apply(Skeleton& skeleton, float lastTime, float time, std::vector<const Event*>* events, float alpha,
+                       MixBlend blend, MixDirection direction) const = 0;
     size_t GetFrameCount() const { return frameCount_; }
     float GetFrameTime(size_t frame) const { return times_[frame]; }
     float GetDuration() const { return times_.empty() ? 0.0f : times_.back(); }
@@ -78,8 +92,8 @@ public:
 protected:
     int valueCount_;
     std::vector<float> values_;
-    std::vector<uint8_t> kind_;      // per frame and value: 0 linear, 1 stepped, 2 Bézier
-    std::vector<float> bezier_;      // per frame and value: 11 (x, y) points, allocated on demand
+    std::vector<uint8_t> kind_; // per frame and value: 0 linear, 1 stepped, 2 Bézier
+    std::vector<float> bezier_; // per frame and value: 11 (x, y) points, allocated on demand
 };
 
 enum class BoneProperty { Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY };
@@ -171,13 +185,16 @@ public:
 
 private:
     int index_;
-    struct Flags { int bend; bool compress, stretch; };
+    struct Flags {
+        int bend;
+        bool compress, stretch;
+    };
     std::vector<Flags> flags_;
 };
 
 class TransformConstraintTimeline : public CurveTimeline {
 public:
-    TransformConstraintTimeline(size_t frameCount, int constraintIndex);  // values: the 6 mixes
+    TransformConstraintTimeline(size_t frameCount, int constraintIndex); // values: the 6 mixes
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
 
 private:

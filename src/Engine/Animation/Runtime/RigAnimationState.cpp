@@ -9,13 +9,11 @@ namespace rig {
 
 // ------------------------------------------------------------------------ AnimationStateData
 
-void AnimationStateData::SetMix(const Animation* from, const Animation* to, float seconds)
-{
+void AnimationStateData::SetMix(const Animation* from, const Animation* to, float seconds) {
     mixes_[{from, to}] = seconds;
 }
 
-bool AnimationStateData::SetMix(std::string_view fromName, std::string_view toName, float seconds)
-{
+bool AnimationStateData::SetMix(std::string_view fromName, std::string_view toName, float seconds) {
     if (!skeletonData_) return false;
     const Animation* from = skeletonData_->FindAnimation(fromName);
     const Animation* to = skeletonData_->FindAnimation(toName);
@@ -24,16 +22,14 @@ bool AnimationStateData::SetMix(std::string_view fromName, std::string_view toNa
     return true;
 }
 
-float AnimationStateData::GetMix(const Animation* from, const Animation* to) const
-{
+float AnimationStateData::GetMix(const Animation* from, const Animation* to) const {
     auto it = mixes_.find({from, to});
     return it == mixes_.end() ? defaultMix_ : it->second;
 }
 
 // -------------------------------------------------------------------------------- TrackEntry
 
-float TrackEntry::GetAnimationTime() const
-{
+float TrackEntry::GetAnimationTime() const {
     if (loop) {
         float d = animationEnd - animationStart;
         if (d == 0) return animationStart;
@@ -42,8 +38,7 @@ float TrackEntry::GetAnimationTime() const
     return std::min(trackTime + animationStart, animationEnd);
 }
 
-float TrackEntry::GetTrackComplete() const
-{
+float TrackEntry::GetTrackComplete() const {
     float d = animationEnd - animationStart;
     if (d != 0) {
         if (loop) return d * (1 + std::floor(trackTime / d));
@@ -59,14 +54,12 @@ AnimationState::AnimationState(const AnimationStateData* data) : data_(data) {}
 // No notifications from here: the listener's owner may already be going away.
 AnimationState::~AnimationState() = default;
 
-TrackEntry* AnimationState::GetCurrent(int track) const
-{
+TrackEntry* AnimationState::GetCurrent(int track) const {
     if (track < 0 || (size_t)track >= tracks_.size()) return nullptr;
     return tracks_[track];
 }
 
-TrackEntry* AnimationState::NewEntry(int track, const Animation* animation, bool loop, const TrackEntry* last)
-{
+TrackEntry* AnimationState::NewEntry(int track, const Animation* animation, bool loop, const TrackEntry* last) {
     auto e = std::make_unique<TrackEntry>();
     e->animation = animation;
     e->trackIndex = track;
@@ -77,13 +70,11 @@ TrackEntry* AnimationState::NewEntry(int track, const Animation* animation, bool
     return entries_.back().get();
 }
 
-void AnimationState::Queue(EventType type, TrackEntry* entry, const Event* event)
-{
+void AnimationState::Queue(EventType type, TrackEntry* entry, const Event* event) {
     queue_.push_back({type, entry, event});
 }
 
-void AnimationState::QueueEnd(TrackEntry* entry)
-{
+void AnimationState::QueueEnd(TrackEntry* entry) {
     if (!entry->started || entry->ended) return;
     entry->ended = true;
     Queue(EventType::End, entry);
@@ -91,8 +82,7 @@ void AnimationState::QueueEnd(TrackEntry* entry)
 
 void AnimationState::QueueDispose(TrackEntry* entry) { Queue(EventType::Dispose, entry); }
 
-void AnimationState::DisposeQueue(TrackEntry* entry)
-{
+void AnimationState::DisposeQueue(TrackEntry* entry) {
     TrackEntry* next = entry->next;
     entry->next = nullptr;
     while (next) {
@@ -103,9 +93,8 @@ void AnimationState::DisposeQueue(TrackEntry* entry)
     }
 }
 
-void AnimationState::Drain()
-{
-    if (draining_) return;  // a listener called back into the state: the outer loop delivers
+void AnimationState::Drain() {
+    if (draining_) return; // a listener called back into the state: the outer loop delivers
     draining_ = true;
     while (!queue_.empty()) {
         Notification n = queue_.front();
@@ -120,8 +109,7 @@ void AnimationState::Drain()
     draining_ = false;
 }
 
-void AnimationState::SetCurrent(int track, TrackEntry* entry, bool interrupt)
-{
+void AnimationState::SetCurrent(int track, TrackEntry* entry, bool interrupt) {
     TrackEntry* from = tracks_[track];
     tracks_[track] = entry;
     entry->previous = nullptr;
@@ -135,8 +123,7 @@ void AnimationState::SetCurrent(int track, TrackEntry* entry, bool interrupt)
     Queue(EventType::Start, entry);
 }
 
-TrackEntry* AnimationState::SetAnimation(int track, const Animation* animation, bool loop)
-{
+TrackEntry* AnimationState::SetAnimation(int track, const Animation* animation, bool loop) {
     if (!animation || track < 0) return nullptr;
     if ((size_t)track >= tracks_.size()) tracks_.resize(track + 1, nullptr);
     bool interrupt = true;
@@ -164,14 +151,12 @@ TrackEntry* AnimationState::SetAnimation(int track, const Animation* animation, 
     return entry;
 }
 
-TrackEntry* AnimationState::SetAnimation(int track, std::string_view name, bool loop)
-{
+TrackEntry* AnimationState::SetAnimation(int track, std::string_view name, bool loop) {
     const Animation* a = data_ && data_->GetSkeletonData() ? data_->GetSkeletonData()->FindAnimation(name) : nullptr;
     return a ? SetAnimation(track, a, loop) : nullptr;
 }
 
-TrackEntry* AnimationState::AddAnimation(int track, const Animation* animation, bool loop, float delay)
-{
+TrackEntry* AnimationState::AddAnimation(int track, const Animation* animation, bool loop, float delay) {
     if (!animation || track < 0) return nullptr;
     if ((size_t)track >= tracks_.size()) tracks_.resize(track + 1, nullptr);
     TrackEntry* last = tracks_[track];
@@ -191,8 +176,7 @@ TrackEntry* AnimationState::AddAnimation(int track, const Animation* animation, 
     return entry;
 }
 
-void AnimationState::ClearTrack(int track)
-{
+void AnimationState::ClearTrack(int track) {
     TrackEntry* e = GetCurrent(track);
     if (!e) return;
     QueueEnd(e);
@@ -209,14 +193,12 @@ void AnimationState::ClearTrack(int track)
     Drain();
 }
 
-void AnimationState::ClearTracks()
-{
+void AnimationState::ClearTracks() {
     for (size_t i = 0; i < tracks_.size(); ++i) ClearTrack((int)i);
     tracks_.clear();
 }
 
-bool AnimationState::UpdateMixingFrom(TrackEntry* to, float delta)
-{
+bool AnimationState::UpdateMixingFrom(TrackEntry* to, float delta) {
     TrackEntry* from = to->mixingFrom;
     if (!from) return true;
     bool olderDone = UpdateMixingFrom(from, delta);
@@ -233,8 +215,7 @@ bool AnimationState::UpdateMixingFrom(TrackEntry* to, float delta)
     return false;
 }
 
-void AnimationState::Update(float delta)
-{
+void AnimationState::Update(float delta) {
     delta *= timeScale;
     for (size_t i = 0; i < tracks_.size(); ++i) {
         TrackEntry* e = tracks_[i];
@@ -247,7 +228,7 @@ void AnimationState::Update(float delta)
             e->delay = 0;
         }
         if (TrackEntry* next = e->next) {
-            float over = e->trackTime + d - next->delay;  // in e's track seconds
+            float over = e->trackTime + d - next->delay; // in e's track seconds
             if (over >= 0) {
                 e->trackTime += d;
                 next->delay = 0;
@@ -270,8 +251,7 @@ void AnimationState::Update(float delta)
 }
 
 void AnimationState::ApplyEntry(TrackEntry* entry, Skeleton& skeleton, float alpha, bool baseTrack,
-                                const TrackEntry* other, bool mixingOut, float mix, std::vector<const Event*>* events)
-{
+                                const TrackEntry* other, bool mixingOut, float mix, std::vector<const Event*>* events) {
     const float time = entry->GetAnimationTime();
     const float last = entry->animationLast;
     for (auto& tl : entry->animation->GetTimelines()) {
@@ -282,9 +262,12 @@ void AnimationState::ApplyEntry(TrackEntry* entry, Skeleton& skeleton, float alp
         MixBlend blend;
         float a = alpha;
         if (!mixingOut) {
-            if (!baseTrack) blend = entry->mixBlend;
-            else if (!other) blend = MixBlend::First;
-            else blend = shared ? MixBlend::First : MixBlend::Setup;
+            if (!baseTrack)
+                blend = entry->mixBlend;
+            else if (!other)
+                blend = MixBlend::First;
+            else
+                blend = shared ? MixBlend::First : MixBlend::Setup;
         } else {
             blend = baseTrack ? MixBlend::Setup : entry->mixBlend;
             if (!shared) a = alpha * (1 - mix);
@@ -302,8 +285,7 @@ void AnimationState::ApplyEntry(TrackEntry* entry, Skeleton& skeleton, float alp
     }
 }
 
-float AnimationState::ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, bool baseTrack)
-{
+float AnimationState::ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, bool baseTrack) {
     TrackEntry* from = to->mixingFrom;
     if (from->mixingFrom) ApplyMixingFrom(from, skeleton, baseTrack);
     float m = to->mixDuration == 0 ? 1.0f : std::min(1.0f, to->mixTime / to->mixDuration);
@@ -317,9 +299,7 @@ float AnimationState::ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, bool b
     return m;
 }
 
-void AnimationState::QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired,
-                                 bool)
-{
+void AnimationState::QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired, bool) {
     const float start = entry->animationStart, end = entry->animationEnd, d = end - start;
     const bool wrapped = entry->animationLast >= 0 && entry->animationLast > animationTime;
     bool complete;
@@ -338,8 +318,7 @@ void AnimationState::QueueEvents(TrackEntry* entry, float animationTime, const s
             if (inRange(e) && e->time <= animationTime) Queue(EventType::Event, entry, e);
 }
 
-bool AnimationState::Apply(Skeleton& skeleton)
-{
+bool AnimationState::Apply(Skeleton& skeleton) {
     bool applied = false;
     for (size_t i = 0; i < tracks_.size(); ++i) {
         TrackEntry* e = tracks_[i];

@@ -67,15 +67,15 @@ public:
     float trackEnd = std::numeric_limits<float>::infinity();
     float animationStart = 0;
     float animationEnd = 0;
-    float animationLast = -1;  // animation time of the previous apply (-1: keys at 0 fire)
-    float trackLast = -1;      // track time of the previous apply (-1: never applied)
+    float animationLast = -1; // animation time of the previous apply (-1: keys at 0 fire)
+    float trackLast = -1;     // track time of the previous apply (-1: never applied)
     float delay = 0;
     float timeScale = 1;
     float alpha = 1;
     float mixDuration = 0;
     float mixTime = 0;
     float eventThreshold = 0, mixAttachmentThreshold = 0, mixDrawOrderThreshold = 0;
-    MixBlend mixBlend = MixBlend::Replace;  // for tracks above 0
+    MixBlend mixBlend = MixBlend::Replace; // for tracks above 0
     AnimationStateListenerObject* listener = nullptr;
 
 private:
@@ -84,8 +84,8 @@ private:
     TrackEntry* mixingTo = nullptr;
     TrackEntry* next = nullptr;
     TrackEntry* previous = nullptr;
-    bool started = false;  // had Start
-    bool ended = false;    // had End
+    bool started = false; // had Start
+    bool ended = false;   // had End
 };
 
 class AnimationState {
@@ -103,7 +103,7 @@ public:
     // Discards the track's queue and makes a new current entry that mixes from the old one
     // (unless the old one was never applied). Returns the new entry.
     TrackEntry* SetAnimation(int track, const Animation* animation, bool loop);
-    TrackEntry* SetAnimation(int track, std::string_view name, bool loop);  // null when unknown
+    TrackEntry* SetAnimation(int track, std::string_view name, bool loop); // null when unknown
     // Queues after the track's last entry. delay <= 0: start when the previous entry completes,
     // early by the mix duration (plus delay).
     TrackEntry* AddAnimation(int track, const Animation* animation, bool loop, float delay);
@@ -128,7 +128,7 @@ private:
 
     TrackEntry* NewEntry(int track, const Animation* animation, bool loop, const TrackEntry* last);
     void SetCurrent(int track, TrackEntry* entry, bool interrupt);
-    void DisposeQueue(TrackEntry* entry);  // entry's successors
+    void DisposeQueue(TrackEntry* entry); // entry's successors
     bool UpdateMixingFrom(TrackEntry* to, float delta);
     float ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, bool baseTrack);
     void QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired, bool mixingOut);
@@ -143,7 +143,7 @@ private:
     const AnimationStateData* data_;
     AnimationStateListenerObject* listener_ = nullptr;
     std::vector<TrackEntry*> tracks_;
-    std::vector<std::unique_ptr<TrackEntry>> entries_;  // every live entry
+    std::vector<std::unique_ptr<TrackEntry>> entries_; // every live entry
     std::deque<Notification> queue_;
     bool draining_ = false;
     std::vector<const Event*> scratchEvents_;

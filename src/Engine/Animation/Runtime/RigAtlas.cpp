@@ -8,16 +8,14 @@ namespace rig {
 
 namespace {
 
-std::string_view Trim(std::string_view s)
-{
+std::string_view Trim(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t' || s[b] == '\r' || s[b] == '\n')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r' || s[e - 1] == '\n')) --e;
     return s.substr(b, e - b);
 }
 
-std::vector<std::string_view> SplitValues(std::string_view s)
-{
+std::vector<std::string_view> SplitValues(std::string_view s) {
     std::vector<std::string_view> out;
     size_t start = 0;
     while (true) {
@@ -32,14 +30,12 @@ std::vector<std::string_view> SplitValues(std::string_view s)
 struct LineContext {
     const std::string& file;
     int line;
-    [[noreturn]] void Fail(const std::string& what) const
-    {
+    [[noreturn]] void Fail(const std::string& what) const {
         throw RigError("atlas " + file + ", line " + std::to_string(line) + ": " + what);
     }
 };
 
-int ParseInt(std::string_view v, const LineContext& ctx, std::string_view key)
-{
+int ParseInt(std::string_view v, const LineContext& ctx, std::string_view key) {
     int value = 0;
     const char* first = v.data();
     const char* last = v.data() + v.size();
@@ -51,8 +47,7 @@ int ParseInt(std::string_view v, const LineContext& ctx, std::string_view key)
 }
 
 std::vector<int> ParseInts(const std::vector<std::string_view>& values, size_t count, const LineContext& ctx,
-                           std::string_view key)
-{
+                           std::string_view key) {
     if (count != 0 && values.size() != count)
         ctx.Fail("'" + std::string(key) + "' expects " + std::to_string(count) + " values, got " +
                  std::to_string(values.size()));
@@ -61,8 +56,7 @@ std::vector<int> ParseInts(const std::vector<std::string_view>& values, size_t c
     return out;
 }
 
-TextureFilter ParseFilter(std::string_view v, const LineContext& ctx)
-{
+TextureFilter ParseFilter(std::string_view v, const LineContext& ctx) {
     static const std::pair<std::string_view, TextureFilter> names[] = {
         {"Nearest", TextureFilter::Nearest},
         {"Linear", TextureFilter::Linear},
@@ -77,21 +71,22 @@ TextureFilter ParseFilter(std::string_view v, const LineContext& ctx)
     ctx.Fail("unknown texture filter '" + std::string(v) + "'");
 }
 
-TextureFormat ParseFormat(std::string_view v)
-{
+TextureFormat ParseFormat(std::string_view v) {
     static const std::pair<std::string_view, TextureFormat> names[] = {
-        {"Alpha", TextureFormat::Alpha},         {"Intensity", TextureFormat::Intensity},
-        {"LuminanceAlpha", TextureFormat::LuminanceAlpha}, {"RGB565", TextureFormat::RGB565},
-        {"RGBA4444", TextureFormat::RGBA4444},   {"RGB888", TextureFormat::RGB888},
+        {"Alpha", TextureFormat::Alpha},
+        {"Intensity", TextureFormat::Intensity},
+        {"LuminanceAlpha", TextureFormat::LuminanceAlpha},
+        {"RGB565", TextureFormat::RGB565},
+        {"RGBA4444", TextureFormat::RGBA4444},
+        {"RGB888", TextureFormat::RGB888},
         {"RGBA8888", TextureFormat::RGBA8888},
     };
     for (auto& [name, f] : names)
         if (name == v) return f;
-    return TextureFormat::RGBA8888;  // only a hint for the loader
+    return TextureFormat::RGBA8888; // only a hint for the loader
 }
 
-std::string ReadFile(const std::string& path)
-{
+std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw RigError("atlas " + path + ": cannot open the file");
     std::ostringstream ss;
@@ -99,36 +94,31 @@ std::string ReadFile(const std::string& path)
     return ss.str();
 }
 
-std::string DirectoryOf(const std::string& path)
-{
+std::string DirectoryOf(const std::string& path) {
     size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 } // namespace
 
-Atlas::Atlas(const std::string& path, TextureLoader* loader) : name_(path), loader_(loader)
-{
+Atlas::Atlas(const std::string& path, TextureLoader* loader) : name_(path), loader_(loader) {
     Parse(ReadFile(path), DirectoryOf(path));
     LoadPages();
 }
 
 Atlas::Atlas(std::string_view text, const std::string& dir, TextureLoader* loader, const std::string& name)
-    : name_(name), loader_(loader)
-{
+    : name_(name), loader_(loader) {
     Parse(text, dir);
     LoadPages();
 }
 
-Atlas::~Atlas()
-{
+Atlas::~Atlas() {
     if (!loader_) return;
     for (auto& page : pages_)
         if (page->rendererObject) loader_->Unload(page->rendererObject);
 }
 
-std::unique_ptr<Atlas> Atlas::Load(const std::string& path, TextureLoader* loader, std::string* error)
-{
+std::unique_ptr<Atlas> Atlas::Load(const std::string& path, TextureLoader* loader, std::string* error) {
     try {
         return std::make_unique<Atlas>(path, loader);
     } catch (const RigError& e) {
@@ -139,8 +129,7 @@ std::unique_ptr<Atlas> Atlas::Load(const std::string& path, TextureLoader* loade
 }
 
 std::unique_ptr<Atlas> Atlas::FromText(std::string_view text, const std::string& dir, TextureLoader* loader,
-                                       const std::string& name, std::string* error)
-{
+                                       const std::string& name, std::string* error) {
     try {
         return std::make_unique<Atlas>(text, dir, loader, name);
     } catch (const RigError& e) {
@@ -150,8 +139,7 @@ std::unique_ptr<Atlas> Atlas::FromText(std::string_view text, const std::string&
     }
 }
 
-void Atlas::Parse(std::string_view text, const std::string& dir)
-{
+void Atlas::Parse(std::string_view text, const std::string& dir) {
     AtlasPage* page = nullptr;
     AtlasRegion* region = nullptr;
     bool sawOffsets = false;
@@ -210,29 +198,41 @@ void Atlas::Parse(std::string_view text, const std::string& dir)
         if (region) {
             if (key == "bounds") {
                 auto v = ParseInts(values, 4, ctx, key);
-                region->x = v[0]; region->y = v[1]; region->width = v[2]; region->height = v[3];
+                region->x = v[0];
+                region->y = v[1];
+                region->width = v[2];
+                region->height = v[3];
             } else if (key == "offsets") {
                 auto v = ParseInts(values, 4, ctx, key);
-                region->offsetX = v[0]; region->offsetY = v[1];
-                region->originalWidth = v[2]; region->originalHeight = v[3];
+                region->offsetX = v[0];
+                region->offsetY = v[1];
+                region->originalWidth = v[2];
+                region->originalHeight = v[3];
                 sawOffsets = true;
             } else if (key == "xy") {
                 auto v = ParseInts(values, 2, ctx, key);
-                region->x = v[0]; region->y = v[1];
+                region->x = v[0];
+                region->y = v[1];
             } else if (key == "size") {
                 auto v = ParseInts(values, 2, ctx, key);
-                region->width = v[0]; region->height = v[1];
+                region->width = v[0];
+                region->height = v[1];
             } else if (key == "orig") {
                 auto v = ParseInts(values, 2, ctx, key);
-                region->originalWidth = v[0]; region->originalHeight = v[1];
+                region->originalWidth = v[0];
+                region->originalHeight = v[1];
             } else if (key == "offset") {
                 auto v = ParseInts(values, 2, ctx, key);
-                region->offsetX = v[0]; region->offsetY = v[1];
+                region->offsetX = v[0];
+                region->offsetY = v[1];
             } else if (key == "rotate") {
                 if (values.size() != 1) ctx.Fail("'rotate' expects one value");
-                if (values[0] == "true") region->degrees = 90;
-                else if (values[0] == "false") region->degrees = 0;
-                else region->degrees = ParseInt(values[0], ctx, key);
+                if (values[0] == "true")
+                    region->degrees = 90;
+                else if (values[0] == "false")
+                    region->degrees = 0;
+                else
+                    region->degrees = ParseInt(values[0], ctx, key);
                 if (region->degrees != 0 && region->degrees != 90)
                     ctx.Fail("region '" + region->name + "': rotation " + std::to_string(region->degrees) +
                              " is not supported (only 0 and 90)");
@@ -251,7 +251,8 @@ void Atlas::Parse(std::string_view text, const std::string& dir)
             if (key == "size") {
                 auto v = ParseInts(values, 2, ctx, key);
                 if (v[0] < 0 || v[1] < 0) ctx.Fail("page '" + page->name + "' has a negative size");
-                page->width = v[0]; page->height = v[1];
+                page->width = v[0];
+                page->height = v[1];
             } else if (key == "format") {
                 page->format = ParseFormat(values[0]);
             } else if (key == "filter") {
@@ -272,8 +273,7 @@ void Atlas::Parse(std::string_view text, const std::string& dir)
     finishRegion();
 }
 
-void Atlas::LoadPages()
-{
+void Atlas::LoadPages() {
     if (loader_) {
         try {
             for (auto& page : pages_) loader_->Load(*page, page->texturePath);
@@ -299,15 +299,13 @@ void Atlas::LoadPages()
     }
 }
 
-const AtlasRegion* Atlas::FindRegion(std::string_view name) const
-{
+const AtlasRegion* Atlas::FindRegion(std::string_view name) const {
     for (auto& r : regions_)
         if (r->name == name) return r.get();
     return nullptr;
 }
 
-const AtlasRegion* Atlas::FindRegion(std::string_view name, int index) const
-{
+const AtlasRegion* Atlas::FindRegion(std::string_view name, int index) const {
     for (auto& r : regions_)
         if (r->name == name && r->index == index) return r.get();
     return nullptr;

@@ -12,20 +12,26 @@ namespace rig {
 
 enum class TextureFormat { Alpha, Intensity, LuminanceAlpha, RGB565, RGBA4444, RGB888, RGBA8888 };
 enum class TextureFilter {
-    Nearest, Linear, MipMap, MipMapNearestNearest, MipMapLinearNearest, MipMapNearestLinear, MipMapLinearLinear
+    Nearest,
+    Linear,
+    MipMap,
+    MipMapNearestNearest,
+    MipMapLinearNearest,
+    MipMapNearestLinear,
+    MipMapLinearLinear
 };
 enum class TextureWrap { ClampToEdge, Repeat };
 
 struct AtlasPage {
-    std::string name;         // image file name as written in the atlas
-    std::string texturePath;  // name resolved against the atlas file's directory
-    int width = 0, height = 0;  // pixels; the texture loader may overwrite them with the image's size
+    std::string name;          // image file name as written in the atlas
+    std::string texturePath;   // name resolved against the atlas file's directory
+    int width = 0, height = 0; // pixels; the texture loader may overwrite them with the image's size
     TextureFormat format = TextureFormat::RGBA8888;
     TextureFilter minFilter = TextureFilter::Nearest;
     TextureFilter magFilter = TextureFilter::Nearest;
     TextureWrap uWrap = TextureWrap::ClampToEdge;
     TextureWrap vWrap = TextureWrap::ClampToEdge;
-    bool pma = false;  // premultiplied alpha
+    bool pma = false; // premultiplied alpha
     // Whatever the texture loader stores for this page (the engine: its texture resource).
     void* rendererObject = nullptr;
     // Optional; the loader calls it on a renderer object it replaces. Not called by the atlas.
@@ -40,10 +46,10 @@ struct AtlasRegion {
     int width = 0, height = 0;    // packed size, unrotated orientation
     int offsetX = 0, offsetY = 0; // blank pixels stripped from the left and bottom edges
     int originalWidth = 0, originalHeight = 0;
-    int degrees = 0;              // 0 or 90: stored rotated counter-clockwise on the page
-    float u = 0, v = 0, u2 = 0, v2 = 0;  // page texture coordinates of the packed rectangle
-    std::vector<int> splits, pads;  // nine-patch data, empty when absent
-    std::vector<std::pair<std::string, std::vector<int>>> values;  // unknown keys, kept as ints
+    int degrees = 0;                    // 0 or 90: stored rotated counter-clockwise on the page
+    float u = 0, v = 0, u2 = 0, v2 = 0; // page texture coordinates of the packed rectangle
+    std::vector<int> splits, pads;      // nine-patch data, empty when absent
+    std::vector<std::pair<std::string, std::vector<int>>> values; // unknown keys, kept as ints
     bool Rotated() const { return degrees == 90; }
 };
 

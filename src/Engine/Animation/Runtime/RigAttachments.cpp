@@ -16,14 +16,12 @@ const uint32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
 
 const uint32_t* RegionAttachment::GetTriangles() { return kQuadTriangles; }
 
-void RegionAttachment::SetRegion(const AtlasRegion* region)
-{
+void RegionAttachment::SetRegion(const AtlasRegion* region) {
     region_ = region;
     UpdateRegion();
 }
 
-void RegionAttachment::UpdateRegion()
-{
+void RegionAttachment::UpdateRegion() {
     // Without an atlas region the whole image is the packed rectangle.
     float OW = width, OH = height, ox = 0, oy = 0, rw = width, rh = height;
     if (region_) {
@@ -48,7 +46,10 @@ void RegionAttachment::UpdateRegion()
     float u = 0, v = 0, u2 = 1, v2 = 1;
     bool rotated = false;
     if (region_) {
-        u = region_->u; v = region_->v; u2 = region_->u2; v2 = region_->v2;
+        u = region_->u;
+        v = region_->v;
+        u2 = region_->u2;
+        v2 = region_->v2;
         rotated = region_->Rotated();
     }
     const float plain[8] = {u, v2, u, v, u2, v, u2, v2};
@@ -56,13 +57,11 @@ void RegionAttachment::UpdateRegion()
     std::copy(rotated ? turned : plain, (rotated ? turned : plain) + 8, uvs_);
 }
 
-void RegionAttachment::ComputeWorldVertices(const Slot& slot, float* out, size_t offset, size_t stride) const
-{
+void RegionAttachment::ComputeWorldVertices(const Slot& slot, float* out, size_t offset, size_t stride) const {
     ComputeWorldVertices(slot.GetBone(), out, offset, stride);
 }
 
-void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, size_t offset, size_t stride) const
-{
+void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, size_t offset, size_t stride) const {
     for (int i = 0; i < 4; ++i) {
         float ox = offsets_[i * 2], oy = offsets_[i * 2 + 1];
         out[offset] = bone.a * ox + bone.b * oy + bone.worldX;
@@ -74,15 +73,12 @@ void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, size_t
 // ------------------------------------------------------------------------------------ Vertex
 
 VertexAttachment::VertexAttachment(std::string name)
-    : Attachment(std::move(name)), timelineAttachment_(this), id_(g_nextVertexAttachmentId++)
-{
-}
+    : Attachment(std::move(name)), timelineAttachment_(this), id_(g_nextVertexAttachmentId++) {}
 
 size_t VertexAttachment::DeformLength() const { return IsWeighted() ? vertices.size() / 3 * 2 : vertices.size(); }
 
 void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size_t count, float* out, size_t offset,
-                                            size_t stride) const
-{
+                                            size_t stride) const {
     if (start >= worldVerticesLength) return;
     count = std::min(count, worldVerticesLength - start) & ~size_t(1);
     start &= ~size_t(1);
@@ -90,17 +86,14 @@ void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size
     const VertexAttachment* current = nullptr;
     if (const Attachment* a = slot.GetAttachment()) {
         switch (a->GetType()) {
-        case AttachmentType::Mesh:
-        case AttachmentType::BoundingBox:
-        case AttachmentType::Clipping:
-            current = static_cast<const VertexAttachment*>(a);
-            break;
-        default:
-            break;
+            case AttachmentType::Mesh:
+            case AttachmentType::BoundingBox:
+            case AttachmentType::Clipping: current = static_cast<const VertexAttachment*>(a); break;
+            default: break;
         }
     }
-    if (current && current->GetTimelineAttachment() == GetTimelineAttachment() && slot.deform.size() == DeformLength() &&
-        !slot.deform.empty())
+    if (current && current->GetTimelineAttachment() == GetTimelineAttachment() &&
+        slot.deform.size() == DeformLength() && !slot.deform.empty())
         deform = &slot.deform;
 
     if (!IsWeighted()) {
@@ -141,14 +134,12 @@ void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size
 
 // -------------------------------------------------------------------------------------- Mesh
 
-void MeshAttachment::SetRegion(const AtlasRegion* region)
-{
+void MeshAttachment::SetRegion(const AtlasRegion* region) {
     region_ = region;
     UpdateRegion();
 }
 
-void MeshAttachment::UpdateRegion()
-{
+void MeshAttachment::UpdateRegion() {
     uvs_.resize(regionUVs.size());
     if (!region_ || region_->page->width <= 0 || region_->page->height <= 0) {
         uvs_ = regionUVs;
@@ -171,8 +162,7 @@ void MeshAttachment::UpdateRegion()
     }
 }
 
-void MeshAttachment::LinkTo(const MeshAttachment* parent, bool inheritTimelines)
-{
+void MeshAttachment::LinkTo(const MeshAttachment* parent, bool inheritTimelines) {
     parentMesh = parent;
     bones = parent->bones;
     vertices = parent->vertices;
@@ -186,34 +176,29 @@ void MeshAttachment::LinkTo(const MeshAttachment* parent, bool inheritTimelines)
 
 // ------------------------------------------------------------------------------------- Point
 
-void PointAttachment::ComputeWorldPosition(const Bone& bone, float& outX, float& outY) const
-{
+void PointAttachment::ComputeWorldPosition(const Bone& bone, float& outX, float& outY) const {
     bone.LocalToWorld(x, y, outX, outY);
 }
 
-float PointAttachment::ComputeWorldRotation(const Bone& bone) const
-{
+float PointAttachment::ComputeWorldRotation(const Bone& bone) const {
     float cx = CosDeg(rotation), sy = SinDeg(rotation);
     return Atan2Deg(cx * bone.c + sy * bone.d, cx * bone.a + sy * bone.b);
 }
 
 // ------------------------------------------------------------------------------------ Loader
 
-const AtlasRegion* AtlasAttachmentLoader::Find(const std::string& path) const
-{
+const AtlasRegion* AtlasAttachmentLoader::Find(const std::string& path) const {
     const AtlasRegion* region = atlas_ ? atlas_->FindRegion(path) : nullptr;
     if (!region)
         throw RigError("region '" + path + "' not found in atlas" + (atlas_ ? " " + atlas_->GetName() : std::string()));
     return region;
 }
 
-void AtlasAttachmentLoader::BindRegion(RegionAttachment& attachment, const std::string& path)
-{
+void AtlasAttachmentLoader::BindRegion(RegionAttachment& attachment, const std::string& path) {
     attachment.SetRegion(Find(path));
 }
 
-void AtlasAttachmentLoader::BindMesh(MeshAttachment& attachment, const std::string& path)
-{
+void AtlasAttachmentLoader::BindMesh(MeshAttachment& attachment, const std::string& path) {
     attachment.SetRegion(Find(path));
 }
 

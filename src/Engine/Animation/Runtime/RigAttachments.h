@@ -36,7 +36,7 @@ public:
 
     std::string path;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1;
-    float width = 0, height = 0;  // original (unstripped) image size in skeleton units
+    float width = 0, height = 0; // original (unstripped) image size in skeleton units
     Color color;
 
     // Binds the atlas region and recomputes the cached corner offsets and UVs.
@@ -72,7 +72,7 @@ public:
     // `vertices` holds bind x, bind y, weight per influence.
     std::vector<int> bones;
     std::vector<float> vertices;
-    size_t worldVerticesLength = 0;  // 2 * vertex count
+    size_t worldVerticesLength = 0; // 2 * vertex count
 
     bool IsWeighted() const { return !bones.empty(); }
     // Number of floats a deform array has for this attachment (setup x, y or per-influence dx, dy).
@@ -83,8 +83,7 @@ public:
     // array when it matches the attachment. Out-of-range requests are cut to the valid range.
     void ComputeWorldVertices(const Slot& slot, size_t start, size_t count, float* out, size_t offset,
                               size_t stride) const;
-    void ComputeWorldVertices(const Slot& slot, float* out, size_t offset = 0, size_t stride = 2) const
-    {
+    void ComputeWorldVertices(const Slot& slot, float* out, size_t offset = 0, size_t stride = 2) const {
         ComputeWorldVertices(slot, 0, worldVerticesLength, out, offset, stride);
     }
 
@@ -104,12 +103,12 @@ public:
     AttachmentType GetType() const override { return AttachmentType::Mesh; }
 
     std::string path;
-    std::vector<float> regionUVs;   // u, v per vertex over the image, 0..1, v down
+    std::vector<float> regionUVs; // u, v per vertex over the image, 0..1, v down
     std::vector<uint32_t> triangles;
-    int hullLength = 0;             // hull vertex count
+    int hullLength = 0; // hull vertex count
     Color color;
     float width = 0, height = 0;
-    const MeshAttachment* parentMesh = nullptr;  // set for linked meshes
+    const MeshAttachment* parentMesh = nullptr; // set for linked meshes
 
     void SetRegion(const AtlasRegion* region);
     const AtlasRegion* GetRegion() const { return region_; }
@@ -136,7 +135,7 @@ class ClippingAttachment : public VertexAttachment {
 public:
     using VertexAttachment::VertexAttachment;
     AttachmentType GetType() const override { return AttachmentType::Clipping; }
-    const SlotData* endSlot = nullptr;  // clipping stops after this slot; null = end of draw order
+    const SlotData* endSlot = nullptr; // clipping stops after this slot; null = end of draw order
     Color color;
 };
 

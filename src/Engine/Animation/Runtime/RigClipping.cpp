@@ -10,8 +10,7 @@ namespace rig {
 
 namespace {
 
-float SignedArea(const std::vector<float>& p)
-{
+float SignedArea(const std::vector<float>& p) {
     float area = 0;
     size_t n = p.size() / 2;
     for (size_t i = 0; i < n; ++i) {
@@ -21,14 +20,12 @@ float SignedArea(const std::vector<float>& p)
     return area / 2;
 }
 
-float Cross(float ax, float ay, float bx, float by, float cx, float cy)
-{
+float Cross(float ax, float ay, float bx, float by, float cx, float cy) {
     return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }
 
 // Counter-clockwise polygon: every turn is left (or straight).
-bool IsConvex(const std::vector<float>& p)
-{
+bool IsConvex(const std::vector<float>& p) {
     size_t n = p.size() / 2;
     if (n < 3) return false;
     for (size_t i = 0; i < n; ++i) {
@@ -38,14 +35,12 @@ bool IsConvex(const std::vector<float>& p)
     return true;
 }
 
-bool InTriangle(float px, float py, float ax, float ay, float bx, float by, float cx, float cy)
-{
+bool InTriangle(float px, float py, float ax, float ay, float bx, float by, float cx, float cy) {
     return Cross(ax, ay, bx, by, px, py) >= 0 && Cross(bx, by, cx, cy, px, py) >= 0 &&
            Cross(cx, cy, ax, ay, px, py) >= 0;
 }
 
-bool InsideConvex(const std::vector<float>& poly, float x, float y)
-{
+bool InsideConvex(const std::vector<float>& poly, float x, float y) {
     size_t n = poly.size() / 2;
     for (size_t i = 0; i < n; ++i) {
         size_t j = (i + 1) % n;
@@ -56,8 +51,7 @@ bool InsideConvex(const std::vector<float>& poly, float x, float y)
 
 } // namespace
 
-std::vector<std::vector<float>> SkeletonClipping::MakeConvex(const std::vector<float>& input)
-{
+std::vector<std::vector<float>> SkeletonClipping::MakeConvex(const std::vector<float>& input) {
     std::vector<float> poly;
     // Drop repeated points (a closed polygon may list its first point again).
     for (size_t i = 0; i + 1 < input.size(); i += 2) {
@@ -157,8 +151,7 @@ std::vector<std::vector<float>> SkeletonClipping::MakeConvex(const std::vector<f
     return out;
 }
 
-size_t SkeletonClipping::ClipStart(const Slot& slot, const ClippingAttachment* clip)
-{
+size_t SkeletonClipping::ClipStart(const Slot& slot, const ClippingAttachment* clip) {
     if (clip_ || !clip) return 0;
     size_t n = clip->worldVerticesLength / 2;
     if (n < 3) return 0;
@@ -170,13 +163,11 @@ size_t SkeletonClipping::ClipStart(const Slot& slot, const ClippingAttachment* c
     return polygons_.size();
 }
 
-void SkeletonClipping::ClipEnd(const Slot& slot)
-{
+void SkeletonClipping::ClipEnd(const Slot& slot) {
     if (clip_ && clip_->endSlot == &slot.GetData()) ClipEnd();
 }
 
-void SkeletonClipping::ClipEnd()
-{
+void SkeletonClipping::ClipEnd() {
     clip_ = nullptr;
     polygons_.clear();
     clippedVertices_.clear();
@@ -185,8 +176,7 @@ void SkeletonClipping::ClipEnd()
 }
 
 void SkeletonClipping::ClipTriangles(const float* vertices, size_t vertexCount, size_t vertexStride,
-                                     const uint32_t* triangles, size_t indexCount, const float* uvs, size_t uvStride)
-{
+                                     const uint32_t* triangles, size_t indexCount, const float* uvs, size_t uvStride) {
     clippedVertices_.clear();
     clippedUVs_.clear();
     clippedTriangles_.clear();
@@ -208,7 +198,7 @@ void SkeletonClipping::ClipTriangles(const float* vertices, size_t vertexCount, 
                 clippedVertices_.insert(clippedVertices_.end(), {x1, y1, x2, y2, x3, y3});
                 clippedUVs_.insert(clippedUVs_.end(), {u1, v1, u2, v2, u3, v3});
                 clippedTriangles_.insert(clippedTriangles_.end(), {base, base + 1, base + 2});
-                break;  // the parts do not overlap
+                break; // the parts do not overlap
             }
             // Sutherland-Hodgman against each edge of the convex part.
             scratchA_.assign({x1, y1, x2, y2, x3, y3});
@@ -247,8 +237,7 @@ void SkeletonClipping::ClipTriangles(const float* vertices, size_t vertexCount, 
                 clippedUVs_.push_back(v1 * a + v2 * b + v3 * c);
             }
             for (size_t k = 1; k + 1 < cn; ++k)
-                clippedTriangles_.insert(clippedTriangles_.end(),
-                                         {base, base + (uint32_t)k, base + (uint32_t)k + 1});
+                clippedTriangles_.insert(clippedTriangles_.end(), {base, base + (uint32_t)k, base + (uint32_t)k + 1});
         }
     }
 }

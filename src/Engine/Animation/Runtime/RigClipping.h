@@ -25,8 +25,8 @@ public:
     void ClipTriangles(const float* vertices, size_t vertexCount, size_t vertexStride, const uint32_t* triangles,
                        size_t indexCount, const float* uvs, size_t uvStride);
 
-    const std::vector<float>& GetClippedVertices() const { return clippedVertices_; }  // x, y
-    const std::vector<float>& GetClippedUVs() const { return clippedUVs_; }            // u, v
+    const std::vector<float>& GetClippedVertices() const { return clippedVertices_; } // x, y
+    const std::vector<float>& GetClippedUVs() const { return clippedUVs_; }           // u, v
     const std::vector<uint32_t>& GetClippedTriangles() const { return clippedTriangles_; }
     // The convex parts of the active clip, counter-clockwise x, y lists.
     const std::vector<std::vector<float>>& GetClippingPolygons() const { return polygons_; }

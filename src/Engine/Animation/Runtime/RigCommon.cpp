@@ -5,15 +5,13 @@
 namespace rig {
 
 namespace {
-ErrorHandler& Handler()
-{
+ErrorHandler& Handler() {
     static ErrorHandler handler;
     return handler;
 }
 } // namespace
 
-void Color::Clamp()
-{
+void Color::Clamp() {
     r = std::clamp(r, 0.0f, 1.0f);
     g = std::clamp(g, 0.0f, 1.0f);
     b = std::clamp(b, 0.0f, 1.0f);
@@ -22,8 +20,7 @@ void Color::Clamp()
 
 void SetErrorHandler(ErrorHandler handler) { Handler() = std::move(handler); }
 
-void ReportError(const std::string& message)
-{
+void ReportError(const std::string& message) {
     if (Handler()) Handler()(message);
 }
 

@@ -18,11 +18,12 @@ inline float SinDeg(float degrees) { return std::sin(degrees * kDegRad); }
 inline float Atan2Deg(float y, float x) { return std::atan2(y, x) * kRadDeg; }
 
 // Wraps an angle in degrees into (-180, 180].
-inline float WrapDegrees(float degrees)
-{
+inline float WrapDegrees(float degrees) {
     degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180.0f) degrees -= 360.0f;
-    else if (degrees <= -180.0f) degrees += 360.0f;
+    if (degrees > 180.0f)
+        degrees -= 360.0f;
+    else if (degrees <= -180.0f)
+        degrees += 360.0f;
     return degrees;
 }
 

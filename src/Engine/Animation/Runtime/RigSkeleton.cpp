@@ -14,36 +14,30 @@ struct Frame {
     float a, b, c, d, x, y;
 };
 
-Frame ParentFrame(const Bone& bone)
-{
+Frame ParentFrame(const Bone& bone) {
     if (const Bone* p = bone.GetParent()) return {p->a, p->b, p->c, p->d, p->worldX, p->worldY};
     const Skeleton& s = bone.GetSkeleton();
     return {s.scaleX, 0, 0, s.scaleY, s.x, s.y};
 }
 
-const VertexAttachment* AsVertex(const Attachment* a)
-{
+const VertexAttachment* AsVertex(const Attachment* a) {
     if (!a) return nullptr;
     switch (a->GetType()) {
-    case AttachmentType::Mesh:
-    case AttachmentType::BoundingBox:
-    case AttachmentType::Clipping:
-        return static_cast<const VertexAttachment*>(a);
-    default:
-        return nullptr;
+        case AttachmentType::Mesh:
+        case AttachmentType::BoundingBox:
+        case AttachmentType::Clipping: return static_cast<const VertexAttachment*>(a);
+        default: return nullptr;
     }
 }
 } // namespace
 
 // ---------------------------------------------------------------------------------------- Bone
 
-Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : data_(data), skeleton_(skeleton), parent_(parent)
-{
+Bone::Bone(const BoneData& data, Skeleton& skeleton, Bone* parent) : data_(data), skeleton_(skeleton), parent_(parent) {
     SetToSetupPose();
 }
 
-void Bone::SetToSetupPose()
-{
+void Bone::SetToSetupPose() {
     x = data_.x;
     y = data_.y;
     rotation = data_.rotation;
@@ -55,8 +49,7 @@ void Bone::SetToSetupPose()
 
 void Bone::UpdateWorldTransform() { UpdateWorldTransformWith(x, y, rotation, scaleX, scaleY, shearX, shearY); }
 
-void Bone::UpdateWorldTransformWith(float lx, float ly, float r, float sx, float sy, float hx, float hy)
-{
+void Bone::UpdateWorldTransformWith(float lx, float ly, float r, float sx, float sy, float hx, float hy) {
     ax = lx;
     ay = ly;
     arotation = r;
@@ -83,75 +76,74 @@ void Bone::UpdateWorldTransformWith(float lx, float ly, float r, float sx, float
     worldY = pc * lx + pd * ly + parent_->worldY;
 
     switch (data_.inherit) {
-    case Inherit::Normal: {
-        float la = CosDeg(rx) * sx, lb = CosDeg(ry) * sy, lc = SinDeg(rx) * sx, ld = SinDeg(ry) * sy;
-        a = pa * la + pb * lc;
-        b = pa * lb + pb * ld;
-        c = pc * la + pd * lc;
-        d = pc * lb + pd * ld;
-        return;
-    }
-    case Inherit::OnlyTranslation: {
-        a = CosDeg(rx) * sx * ssx;
-        b = CosDeg(ry) * sy * ssx;
-        c = SinDeg(rx) * sx * ssy;
-        d = SinDeg(ry) * sy * ssy;
-        return;
-    }
-    case Inherit::NoRotationOrReflection: {
-        // Parent matrix without the skeleton scale, then without its rotation and reflection.
-        float qa = pa / ssx, qb = pb / ssx, qc = pc / ssy, qd = pd / ssy;
-        float s = qa * qa + qc * qc;
-        float prx;
-        if (s > kEpsilon) {
-            float k = std::fabs(qa * qd - qb * qc) / s;
-            qb = -qc * k;
-            qd = qa * k;
-            prx = Atan2Deg(qc, qa);
-        } else {
-            qa = 0;
-            qc = 0;
-            prx = 90 - Atan2Deg(qd, qb);
+        case Inherit::Normal: {
+            float la = CosDeg(rx) * sx, lb = CosDeg(ry) * sy, lc = SinDeg(rx) * sx, ld = SinDeg(ry) * sy;
+            a = pa * la + pb * lc;
+            b = pa * lb + pb * ld;
+            c = pc * la + pd * lc;
+            d = pc * lb + pd * ld;
+            return;
         }
-        float la = CosDeg(rx - prx) * sx, lb = CosDeg(ry - prx) * sy;
-        float lc = SinDeg(rx - prx) * sx, ld = SinDeg(ry - prx) * sy;
-        a = (qa * la + qb * lc) * ssx;
-        b = (qa * lb + qb * ld) * ssx;
-        c = (qc * la + qd * lc) * ssy;
-        d = (qc * lb + qd * ld) * ssy;
-        return;
-    }
-    case Inherit::NoScale:
-    case Inherit::NoScaleOrReflection: {
-        float qa = pa / ssx, qb = pb / ssx, qc = pc / ssy, qd = pd / ssy;
-        float cr = CosDeg(r), sr = SinDeg(r);
-        float zx = qa * cr + qb * sr, zy = qc * cr + qd * sr;
-        float len = std::sqrt(zx * zx + zy * zy);
-        if (len > kEpsilon) {
-            zx /= len;
-            zy /= len;
-        } else {
-            zx = 1;
-            zy = 0;
+        case Inherit::OnlyTranslation: {
+            a = CosDeg(rx) * sx * ssx;
+            b = CosDeg(ry) * sy * ssx;
+            c = SinDeg(rx) * sx * ssy;
+            d = SinDeg(ry) * sy * ssy;
+            return;
         }
-        // Perpendicular axis; a reflected parent flips it unless reflection is not inherited.
-        float yx = -zy, yy = zx;
-        if (data_.inherit == Inherit::NoScale && qa * qd - qb * qc < 0) {
-            yx = -yx;
-            yy = -yy;
+        case Inherit::NoRotationOrReflection: {
+            // Parent matrix without the skeleton scale, then without its rotation and reflection.
+            float qa = pa / ssx, qb = pb / ssx, qc = pc / ssy, qd = pd / ssy;
+            float s = qa * qa + qc * qc;
+            float prx;
+            if (s > kEpsilon) {
+                float k = std::fabs(qa * qd - qb * qc) / s;
+                qb = -qc * k;
+                qd = qa * k;
+                prx = Atan2Deg(qc, qa);
+            } else {
+                qa = 0;
+                qc = 0;
+                prx = 90 - Atan2Deg(qd, qb);
+            }
+            float la = CosDeg(rx - prx) * sx, lb = CosDeg(ry - prx) * sy;
+            float lc = SinDeg(rx - prx) * sx, ld = SinDeg(ry - prx) * sy;
+            a = (qa * la + qb * lc) * ssx;
+            b = (qa * lb + qb * ld) * ssx;
+            c = (qc * la + qd * lc) * ssy;
+            d = (qc * lb + qd * ld) * ssy;
+            return;
         }
-        float la = CosDeg(hx) * sx, lb = CosDeg(90 + hy) * sy, lc = SinDeg(hx) * sx, ld = SinDeg(90 + hy) * sy;
-        a = (zx * la + yx * lc) * ssx;
-        b = (zx * lb + yx * ld) * ssx;
-        c = (zy * la + yy * lc) * ssy;
-        d = (zy * lb + yy * ld) * ssy;
-        return;
-    }
+        case Inherit::NoScale:
+        case Inherit::NoScaleOrReflection: {
+            float qa = pa / ssx, qb = pb / ssx, qc = pc / ssy, qd = pd / ssy;
+            float cr = CosDeg(r), sr = SinDeg(r);
+            float zx = qa * cr + qb * sr, zy = qc * cr + qd * sr;
+            float len = std::sqrt(zx * zx + zy * zy);
+            if (len > kEpsilon) {
+                zx /= len;
+                zy /= len;
+            } else {
+                zx = 1;
+                zy = 0;
+            }
+            // Perpendicular axis; a reflected parent flips it unless reflection is not inherited.
+            float yx = -zy, yy = zx;
+            if (data_.inherit == Inherit::NoScale && qa * qd - qb * qc < 0) {
+                yx = -yx;
+                yy = -yy;
+            }
+            float la = CosDeg(hx) * sx, lb = CosDeg(90 + hy) * sy, lc = SinDeg(hx) * sx, ld = SinDeg(90 + hy) * sy;
+            a = (zx * la + yx * lc) * ssx;
+            b = (zx * lb + yx * ld) * ssx;
+            c = (zy * la + yy * lc) * ssy;
+            d = (zy * lb + yy * ld) * ssy;
+            return;
+        }
     }
 }
 
-void Bone::UpdateAppliedTransform()
-{
+void Bone::UpdateAppliedTransform() {
     Frame p = ParentFrame(*this);
     float det = p.a * p.d - p.b * p.c;
     if (std::fabs(det) < 1e-12f) return;
@@ -177,8 +169,7 @@ void Bone::UpdateAppliedTransform()
     }
 }
 
-void Bone::WorldToLocal(float wx, float wy, float& outX, float& outY) const
-{
+void Bone::WorldToLocal(float wx, float wy, float& outX, float& outY) const {
     float det = a * d - b * c;
     if (std::fabs(det) < 1e-12f) {
         outX = outY = 0;
@@ -189,8 +180,7 @@ void Bone::WorldToLocal(float wx, float wy, float& outX, float& outY) const
     outY = (py * a - px * c) * inv;
 }
 
-void Bone::LocalToWorld(float lx, float ly, float& outX, float& outY) const
-{
+void Bone::LocalToWorld(float lx, float ly, float& outX, float& outY) const {
     outX = lx * a + ly * b + worldX;
     outY = lx * c + ly * d + worldY;
 }
@@ -199,8 +189,7 @@ void Bone::LocalToWorld(float lx, float ly, float& outX, float& outY) const
 
 Slot::Slot(const SlotData& data, Bone& bone) : data_(data), bone_(bone) { SetToSetupPose(); }
 
-void Slot::SetAttachment(Attachment* attachment)
-{
+void Slot::SetAttachment(Attachment* attachment) {
     if (attachment == attachment_) return;
     const VertexAttachment* from = AsVertex(attachment_);
     const VertexAttachment* to = AsVertex(attachment);
@@ -208,37 +197,32 @@ void Slot::SetAttachment(Attachment* attachment)
     attachment_ = attachment;
 }
 
-void Slot::SetToSetupPose()
-{
+void Slot::SetToSetupPose() {
     color = data_.color;
     darkColor = data_.darkColor;
     hasDarkColor = data_.hasDarkColor;
     deform.clear();
     attachment_ = nullptr;
-    if (!data_.attachmentName.empty())
-        SetAttachment(GetSkeleton().GetAttachment(data_.index, data_.attachmentName));
+    if (!data_.attachmentName.empty()) SetAttachment(GetSkeleton().GetAttachment(data_.index, data_.attachmentName));
 }
 
 // ---------------------------------------------------------------------------------- Constraints
 
 namespace {
 // The skeleton's bones for a constraint's bone data, in the data's order.
-std::vector<Bone*> BonesFor(const std::vector<const BoneData*>& data, Skeleton& skeleton)
-{
+std::vector<Bone*> BonesFor(const std::vector<const BoneData*>& data, Skeleton& skeleton) {
     std::vector<Bone*> out;
     for (const BoneData* b : data) out.push_back(skeleton.GetBones()[b->index].get());
     return out;
 }
-}  // namespace
+} // namespace
 
 IkConstraint::IkConstraint(const IkConstraintData& data, Skeleton& skeleton)
-    : bones(BonesFor(data.bones, skeleton)), target(skeleton.GetBones()[data.target->index].get()), data_(data)
-{
+    : bones(BonesFor(data.bones, skeleton)), target(skeleton.GetBones()[data.target->index].get()), data_(data) {
     SetToSetupPose();
 }
 
-void IkConstraint::SetToSetupPose()
-{
+void IkConstraint::SetToSetupPose() {
     mix = data_.mix;
     softness = data_.softness;
     bendDirection = data_.bendDirection;
@@ -246,8 +230,7 @@ void IkConstraint::SetToSetupPose()
     stretch = data_.stretch;
 }
 
-void IkConstraint::Update()
-{
+void IkConstraint::Update() {
     if (mix <= 0 || bones.empty()) return;
     const float tx = target->worldX, ty = target->worldY;
     if (bones.size() == 1) {
@@ -297,23 +280,20 @@ void IkConstraint::Update()
     float r1 = parent.arotation + WrapDegrees(a1 - current) * mix * parentSign;
     parent.UpdateWorldTransformWith(parent.ax, parent.ay, r1, parent.ascaleX, parent.ascaleY, parent.ashearX,
                                     parent.ashearY);
-    child.UpdateWorldTransformWith(child.ax, child.ay, child.arotation, child.ascaleX, child.ascaleY,
-                                   child.ashearX, child.ashearY);
+    child.UpdateWorldTransformWith(child.ax, child.ay, child.arotation, child.ascaleX, child.ascaleY, child.ashearX,
+                                   child.ashearY);
     float childSign = parent.a * parent.d - parent.b * parent.c < 0 ? -1.0f : 1.0f;
     float childNow = child.GetWorldRotationX();
     float r2 = child.arotation + WrapDegrees(a1 + a2 - childNow) * mix * childSign;
-    child.UpdateWorldTransformWith(child.ax, child.ay, r2, child.ascaleX, child.ascaleY, child.ashearX,
-                                   child.ashearY);
+    child.UpdateWorldTransformWith(child.ax, child.ay, r2, child.ascaleX, child.ascaleY, child.ashearX, child.ashearY);
 }
 
 TransformConstraint::TransformConstraint(const TransformConstraintData& data, Skeleton& skeleton)
-    : bones(BonesFor(data.bones, skeleton)), target(skeleton.GetBones()[data.target->index].get()), data_(data)
-{
+    : bones(BonesFor(data.bones, skeleton)), target(skeleton.GetBones()[data.target->index].get()), data_(data) {
     SetToSetupPose();
 }
 
-void TransformConstraint::SetToSetupPose()
-{
+void TransformConstraint::SetToSetupPose() {
     mixRotate = data_.mixRotate;
     mixX = data_.mixX;
     mixY = data_.mixY;
@@ -322,8 +302,7 @@ void TransformConstraint::SetToSetupPose()
     mixShearY = data_.mixShearY;
 }
 
-void TransformConstraint::Update()
-{
+void TransformConstraint::Update() {
     const Bone& t = *target;
     const float ta = t.a, tb = t.b, tc = t.c, td = t.d;
     const bool reflected = ta * td - tb * tc < 0;
@@ -336,7 +315,10 @@ void TransformConstraint::Update()
             float cr = CosDeg(r), sr = SinDeg(r);
             float na = cr * b.a - sr * b.c, nb = cr * b.b - sr * b.d;
             float nc = sr * b.a + cr * b.c, nd = sr * b.b + cr * b.d;
-            b.a = na; b.b = nb; b.c = nc; b.d = nd;
+            b.a = na;
+            b.b = nb;
+            b.c = nc;
+            b.d = nd;
         }
         if (mixX != 0 || mixY != 0) {
             float wx, wy;
@@ -374,8 +356,7 @@ void TransformConstraint::Update()
 
 // ------------------------------------------------------------------------------------ Skeleton
 
-Skeleton::Skeleton(const SkeletonData& data) : data_(data)
-{
+Skeleton::Skeleton(const SkeletonData& data) : data_(data) {
     for (auto& bd : data.bones) {
         Bone* parent = bd->parent ? bones_[bd->parent->index].get() : nullptr;
         bones_.push_back(std::make_unique<Bone>(*bd, *this, parent));
@@ -400,8 +381,7 @@ Skeleton::Skeleton(const SkeletonData& data) : data_(data)
     UpdateWorldTransform();
 }
 
-void Skeleton::UpdateActive()
-{
+void Skeleton::UpdateActive() {
     // Skin-only bones and constraints are active only while the current skin lists them.
     auto listed = [](const auto* list, const auto* item) {
         return list && std::find(list->begin(), list->end(), item) != list->end();
@@ -425,8 +405,7 @@ void Skeleton::UpdateActive()
     }
 }
 
-void Skeleton::UpdateDescendants(const Bone& moved)
-{
+void Skeleton::UpdateDescendants(const Bone& moved) {
     // Bones are stored parents first, so one forward pass reaches every descendant.
     std::fill(dirty_.begin(), dirty_.end(), 0);
     dirty_[moved.GetData().index] = 1;
@@ -434,13 +413,13 @@ void Skeleton::UpdateDescendants(const Bone& moved)
         Bone& b = *bones_[i];
         if (b.GetParent() && dirty_[b.GetParent()->GetData().index]) {
             dirty_[i] = 1;
-            if (b.active) b.UpdateWorldTransformWith(b.ax, b.ay, b.arotation, b.ascaleX, b.ascaleY, b.ashearX, b.ashearY);
+            if (b.active)
+                b.UpdateWorldTransformWith(b.ax, b.ay, b.arotation, b.ascaleX, b.ascaleY, b.ashearX, b.ashearY);
         }
     }
 }
 
-void Skeleton::UpdateWorldTransform()
-{
+void Skeleton::UpdateWorldTransform() {
     for (auto& bone : bones_)
         if (bone->active) bone->UpdateWorldTransform();
     for (const ConstraintRef& ref : constraintOrder_) {
@@ -458,21 +437,18 @@ void Skeleton::UpdateWorldTransform()
     }
 }
 
-void Skeleton::SetToSetupPose()
-{
+void Skeleton::SetToSetupPose() {
     SetBonesToSetupPose();
     SetSlotsToSetupPose();
 }
 
-void Skeleton::SetBonesToSetupPose()
-{
+void Skeleton::SetBonesToSetupPose() {
     for (auto& b : bones_) b->SetToSetupPose();
     for (auto& c : ik_) c->SetToSetupPose();
     for (auto& c : transform_) c->SetToSetupPose();
 }
 
-void Skeleton::SetSlotsToSetupPose()
-{
+void Skeleton::SetSlotsToSetupPose() {
     drawOrder_.clear();
     for (auto& s : slots_) {
         drawOrder_.push_back(s.get());
@@ -480,8 +456,7 @@ void Skeleton::SetSlotsToSetupPose()
     }
 }
 
-void Skeleton::SetSkin(Skin* skin)
-{
+void Skeleton::SetSkin(Skin* skin) {
     if (skin == skin_) return;
     if (skin) {
         if (skin_) {
@@ -503,29 +478,25 @@ void Skeleton::SetSkin(Skin* skin)
     UpdateActive();
 }
 
-bool Skeleton::SetSkin(std::string_view name)
-{
+bool Skeleton::SetSkin(std::string_view name) {
     Skin* skin = data_.FindSkin(name);
     if (!skin) return false;
     SetSkin(skin);
     return true;
 }
 
-Attachment* Skeleton::GetAttachment(int slotIndex, std::string_view key) const
-{
+Attachment* Skeleton::GetAttachment(int slotIndex, std::string_view key) const {
     if (skin_)
         if (Attachment* a = skin_->GetAttachment(slotIndex, key)) return a;
     return data_.defaultSkin ? data_.defaultSkin->GetAttachment(slotIndex, key) : nullptr;
 }
 
-Attachment* Skeleton::GetAttachment(std::string_view slotName, std::string_view key) const
-{
+Attachment* Skeleton::GetAttachment(std::string_view slotName, std::string_view key) const {
     const SlotData* sd = data_.FindSlot(slotName);
     return sd ? GetAttachment(sd->index, key) : nullptr;
 }
 
-bool Skeleton::SetAttachment(std::string_view slotName, std::string_view key)
-{
+bool Skeleton::SetAttachment(std::string_view slotName, std::string_view key) {
     Slot* slot = FindSlot(slotName);
     if (!slot) return false;
     if (key.empty()) {
@@ -538,15 +509,13 @@ bool Skeleton::SetAttachment(std::string_view slotName, std::string_view key)
     return true;
 }
 
-Bone* Skeleton::FindBone(std::string_view name) const
-{
+Bone* Skeleton::FindBone(std::string_view name) const {
     for (auto& b : bones_)
         if (b->GetData().name == name) return b.get();
     return nullptr;
 }
 
-Slot* Skeleton::FindSlot(std::string_view name) const
-{
+Slot* Skeleton::FindSlot(std::string_view name) const {
     for (auto& s : slots_)
         if (s->GetData().name == name) return s.get();
     return nullptr;

@@ -123,13 +123,13 @@ public:
     // the ones it moved.
     void UpdateWorldTransform();
     void SetToSetupPose();
-    void SetBonesToSetupPose();  // bones and constraints
-    void SetSlotsToSetupPose();  // slot colours and attachments, setup draw order
+    void SetBonesToSetupPose(); // bones and constraints
+    void SetSlotsToSetupPose(); // slot colours and attachments, setup draw order
 
     // Skin lookup order: this skin, then the default skin. Null ("no skin") uses the default only.
     // Switching skins keeps a slot's attachment when the new skin has one under the same key.
     void SetSkin(Skin* skin);
-    bool SetSkin(std::string_view name);  // false when no skin has the name
+    bool SetSkin(std::string_view name); // false when no skin has the name
     Skin* GetSkin() const { return skin_; }
 
     Attachment* GetAttachment(int slotIndex, std::string_view key) const;
@@ -149,8 +149,8 @@ public:
     std::vector<std::unique_ptr<TransformConstraint>>& GetTransformConstraints() { return transform_; }
 
     Color color;
-    float x = 0, y = 0;            // skeleton position
-    float scaleX = 1, scaleY = 1;  // negative = flipped
+    float x = 0, y = 0;           // skeleton position
+    float scaleX = 1, scaleY = 1; // negative = flipped
 
 private:
     void UpdateActive();
@@ -162,7 +162,11 @@ private:
     std::vector<Slot*> drawOrder_;
     std::vector<std::unique_ptr<IkConstraint>> ik_;
     std::vector<std::unique_ptr<TransformConstraint>> transform_;
-    struct ConstraintRef { int order; bool ik; size_t index; };
+    struct ConstraintRef {
+        int order;
+        bool ik;
+        size_t index;
+    };
     std::vector<ConstraintRef> constraintOrder_;
     std::vector<uint8_t> dirty_;
     Skin* skin_ = nullptr;

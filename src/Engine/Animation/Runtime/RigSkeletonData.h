@@ -21,7 +21,7 @@ struct BoneData {
     float length = 0;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     Inherit inherit = Inherit::Normal;
-    bool skinRequired = false;  // only active when the skin lists it
+    bool skinRequired = false; // only active when the skin lists it
 };
 
 struct SlotData {
@@ -31,7 +31,7 @@ struct SlotData {
     Color color;
     bool hasDarkColor = false;
     Color darkColor{0, 0, 0, 1};
-    std::string attachmentName;  // setup attachment key; empty = none
+    std::string attachmentName; // setup attachment key; empty = none
     BlendMode blendMode = BlendMode::Normal;
 };
 
@@ -48,7 +48,7 @@ struct IkConstraintData {
     std::string name;
     int order = 0;
     bool skinRequired = false;
-    std::vector<const BoneData*> bones;  // 1 or 2, parent first
+    std::vector<const BoneData*> bones; // 1 or 2, parent first
     const BoneData* target = nullptr;
     int bendDirection = 1;
     bool compress = false, stretch = false, uniform = false;
@@ -70,8 +70,7 @@ struct TransformConstraintData {
 struct SkinKeyLess {
     using is_transparent = void;
     template <class A, class B>
-    bool operator()(const A& l, const B& r) const
-    {
+    bool operator()(const A& l, const B& r) const {
         if (l.first != r.first) return l.first < r.first;
         return std::string_view(l.second) < std::string_view(r.second);
     }
@@ -86,8 +85,7 @@ public:
     void SetAttachment(int slotIndex, const std::string& key, std::unique_ptr<Attachment> attachment);
     Attachment* GetAttachment(int slotIndex, std::string_view key) const;
     // Every (slot index, key, attachment) entry, ordered by slot then key.
-    const std::map<std::pair<int, std::string>, std::unique_ptr<Attachment>, SkinKeyLess>& GetEntries() const
-    {
+    const std::map<std::pair<int, std::string>, std::unique_ptr<Attachment>, SkinKeyLess>& GetEntries() const {
         return attachments_;
     }
 

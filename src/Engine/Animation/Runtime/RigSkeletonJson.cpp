@@ -18,83 +18,69 @@ namespace {
 class Reader {
 public:
     Reader(std::string file, AttachmentLoader* loader, float scale)
-        : file_(std::move(file)), loader_(loader), scale_(scale)
-    {
-    }
+        : file_(std::move(file)), loader_(loader), scale_(scale) {}
 
     std::unique_ptr<SkeletonData> Read(const json& root);
 
 private:
-    [[noreturn]] void Fail(const std::string& where, const std::string& what) const
-    {
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
         throw RigError("skeleton " + file_ + ": " + (where.empty() ? "" : where + ": ") + what);
     }
 
     // ---- typed field access
-    const json* Field(const json& o, const char* key) const
-    {
+    const json* Field(const json& o, const char* key) const {
         auto it = o.find(key);
         return it == o.end() || it->is_null() ? nullptr : &*it;
     }
-    float Num(const json& o, const char* key, float def, const std::string& where) const
-    {
+    float Num(const json& o, const char* key, float def, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) return def;
         if (!v->is_number()) Fail(where, std::string("'") + key + "' must be a number");
         return v->get<float>();
     }
-    float ReqNum(const json& o, const char* key, const std::string& where) const
-    {
+    float ReqNum(const json& o, const char* key, const std::string& where) const {
         if (!Field(o, key)) Fail(where, std::string("missing required '") + key + "'");
         return Num(o, key, 0, where);
     }
-    int Int(const json& o, const char* key, int def, const std::string& where) const
-    {
+    int Int(const json& o, const char* key, int def, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) return def;
         return AsInt(*v, where, key);
     }
-    int AsInt(const json& v, const std::string& where, const char* what) const
-    {
+    int AsInt(const json& v, const std::string& where, const char* what) const {
         if (!v.is_number()) Fail(where, std::string("'") + what + "' must be an integer");
         double d = v.get<double>();
         if (d != std::floor(d) || d < -2147483647.0 || d > 2147483647.0)
             Fail(where, std::string("'") + what + "' must be an integer");
         return (int)d;
     }
-    bool Bool(const json& o, const char* key, bool def, const std::string& where) const
-    {
+    bool Bool(const json& o, const char* key, bool def, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) return def;
         if (!v->is_boolean()) Fail(where, std::string("'") + key + "' must be true or false");
         return v->get<bool>();
     }
-    std::string Str(const json& o, const char* key, const std::string& def, const std::string& where) const
-    {
+    std::string Str(const json& o, const char* key, const std::string& def, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) return def;
         if (!v->is_string()) Fail(where, std::string("'") + key + "' must be a string");
         return v->get<std::string>();
     }
-    std::string ReqStr(const json& o, const char* key, const std::string& where) const
-    {
+    std::string ReqStr(const json& o, const char* key, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) Fail(where, std::string("missing required '") + key + "'");
         if (!v->is_string()) Fail(where, std::string("'") + key + "' must be a string");
         return v->get<std::string>();
     }
-    const json& Obj(const json& v, const std::string& where) const
-    {
+    const json& Obj(const json& v, const std::string& where) const {
         if (!v.is_object()) Fail(where, "must be an object");
         return v;
     }
-    const json& Arr(const json& v, const std::string& where) const
-    {
+    const json& Arr(const json& v, const std::string& where) const {
         if (!v.is_array()) Fail(where, "must be an array");
         return v;
     }
-    std::vector<float> Floats(const json& o, const char* key, bool required, const std::string& where) const
-    {
+    std::vector<float> Floats(const json& o, const char* key, bool required, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) {
             if (required) Fail(where, std::string("missing required '") + key + "'");
@@ -109,8 +95,7 @@ private:
         }
         return out;
     }
-    Color ParseColor(const std::string& hex, bool withAlpha, const std::string& where, const char* key) const
-    {
+    Color ParseColor(const std::string& hex, bool withAlpha, const std::string& where, const char* key) const {
         auto bad = [&] { Fail(where, std::string("'") + key + "' must be a hex colour, got '" + hex + "'"); };
         if (hex.size() != 6 && hex.size() != 8) bad();
         float c[4] = {1, 1, 1, 1};
@@ -118,7 +103,7 @@ private:
             int value = 0;
             for (size_t k = 0; k < 2; ++k) {
                 char ch = hex[i * 2 + k];
-                int digit = (ch >= '0' && ch <= '9') ? ch - '0'
+                int digit = (ch >= '0' && ch <= '9')   ? ch - '0'
                             : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
                             : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
                                                        : -1;
@@ -130,8 +115,7 @@ private:
         if (!withAlpha) c[3] = 1;
         return Color(c[0], c[1], c[2], c[3]);
     }
-    Color ColorField(const json& o, const char* key, Color def, bool withAlpha, const std::string& where) const
-    {
+    Color ColorField(const json& o, const char* key, Color def, bool withAlpha, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) return def;
         if (!v->is_string()) Fail(where, std::string("'") + key + "' must be a hex colour string");
@@ -152,14 +136,12 @@ private:
     void ReadEvents(const json& root);
     void ReadAnimations(const json& root);
 
-    const BoneData& BoneByName(const std::string& name, const std::string& where) const
-    {
+    const BoneData& BoneByName(const std::string& name, const std::string& where) const {
         const BoneData* b = data_->FindBone(name);
         if (!b) Fail(where, "names unknown bone " + Quote(name));
         return *b;
     }
-    const SlotData& SlotByName(const std::string& name, const std::string& where) const
-    {
+    const SlotData& SlotByName(const std::string& name, const std::string& where) const {
         const SlotData* s = data_->FindSlot(name);
         if (!s) Fail(where, "names unknown slot " + Quote(name));
         return *s;
@@ -173,11 +155,12 @@ private:
     template <class GetValues>
     void ReadCurves(const json& keys, CurveTimeline& tl, int curveBase, const float* valueScale, GetValues getValues,
                     const std::string& where) const;
-    void ReadBezier(const json& key, CurveTimeline& tl, size_t frame, int value, int curveIndex, float scale,
-                    float v1, float v2, const std::string& where) const;
+    void ReadBezier(const json& key, CurveTimeline& tl, size_t frame, int value, int curveIndex, float scale, float v1,
+                    float v2, const std::string& where) const;
     std::unique_ptr<Animation> ReadAnimation(const std::string& name, const json& anim);
     void ReadDeformKeys(const json& keys, const std::string& skinName, const std::string& slotName,
-                        const std::string& attName, std::vector<std::unique_ptr<Timeline>>& out, const std::string& where);
+                        const std::string& attName, std::vector<std::unique_ptr<Timeline>>& out,
+                        const std::string& where);
 
     std::string file_;
     AttachmentLoader* loader_;
@@ -194,8 +177,7 @@ private:
     std::vector<PendingLink> links_;
 };
 
-std::unique_ptr<SkeletonData> Reader::Read(const json& root)
-{
+std::unique_ptr<SkeletonData> Reader::Read(const json& root) {
     if (!root.is_object()) Fail("", "the top level must be a JSON object");
     data_ = std::make_unique<SkeletonData>();
     data_->name = file_;
@@ -210,8 +192,7 @@ std::unique_ptr<SkeletonData> Reader::Read(const json& root)
     return std::move(data_);
 }
 
-void Reader::ReadHeader(const json& root)
-{
+void Reader::ReadHeader(const json& root) {
     const json* header = Field(root, "skeleton");
     std::string version;
     if (header) {
@@ -225,7 +206,8 @@ void Reader::ReadHeader(const json& root)
         data_->fps = Num(*header, "fps", 30, "skeleton");
     }
     if (version.empty())
-        Fail("", std::string("no editor version (skeleton.spine); this reader needs ") + SkeletonJson::kSupportedVersion);
+        Fail("",
+             std::string("no editor version (skeleton.spine); this reader needs ") + SkeletonJson::kSupportedVersion);
     // Compare major.minor only: patch releases keep the format.
     size_t dot = version.find('.');
     size_t dot2 = dot == std::string::npos ? std::string::npos : version.find('.', dot + 1);
@@ -236,8 +218,7 @@ void Reader::ReadHeader(const json& root)
     data_->version = version;
 }
 
-Inherit ParseInherit(const std::string& s, bool& ok)
-{
+Inherit ParseInherit(const std::string& s, bool& ok) {
     ok = true;
     if (s == "normal") return Inherit::Normal;
     if (s == "onlyTranslation") return Inherit::OnlyTranslation;
@@ -248,8 +229,7 @@ Inherit ParseInherit(const std::string& s, bool& ok)
     return Inherit::Normal;
 }
 
-void Reader::ReadBones(const json& root)
-{
+void Reader::ReadBones(const json& root) {
     const json* bones = Field(root, "bones");
     if (!bones) return;
     Arr(*bones, "bones");
@@ -284,8 +264,7 @@ void Reader::ReadBones(const json& root)
     }
 }
 
-void Reader::ReadSlots(const json& root)
-{
+void Reader::ReadSlots(const json& root) {
     const json* slots = Field(root, "slots");
     if (!slots) return;
     Arr(*slots, "slots");
@@ -306,11 +285,16 @@ void Reader::ReadSlots(const json& root)
         }
         sd->attachmentName = Str(s, "attachment", "", where);
         std::string blend = Str(s, "blend", "normal", where);
-        if (blend == "normal") sd->blendMode = BlendMode::Normal;
-        else if (blend == "additive") sd->blendMode = BlendMode::Additive;
-        else if (blend == "multiply") sd->blendMode = BlendMode::Multiply;
-        else if (blend == "screen") sd->blendMode = BlendMode::Screen;
-        else Fail(where, "unknown blend mode " + Quote(blend));
+        if (blend == "normal")
+            sd->blendMode = BlendMode::Normal;
+        else if (blend == "additive")
+            sd->blendMode = BlendMode::Additive;
+        else if (blend == "multiply")
+            sd->blendMode = BlendMode::Multiply;
+        else if (blend == "screen")
+            sd->blendMode = BlendMode::Screen;
+        else
+            Fail(where, "unknown blend mode " + Quote(blend));
         data_->slots.push_back(std::move(sd));
     }
 }
@@ -318,8 +302,7 @@ void Reader::ReadSlots(const json& root)
 // The fields every constraint starts with: name, order, skin flag and constrained bones. `where`
 // becomes the constraint's name for the messages that follow.
 template <class ConstraintData>
-void Reader::ReadConstraintCommon(const json& c, const char* kind, ConstraintData& d, std::string& where)
-{
+void Reader::ReadConstraintCommon(const json& c, const char* kind, ConstraintData& d, std::string& where) {
     d.name = ReqStr(c, "name", where);
     where = kind + Quote(d.name);
     d.order = Int(c, "order", 0, where);
@@ -332,8 +315,7 @@ void Reader::ReadConstraintCommon(const json& c, const char* kind, ConstraintDat
     }
 }
 
-void Reader::ReadIk(const json& root)
-{
+void Reader::ReadIk(const json& root) {
     const json* list = Field(root, "ik");
     if (!list) return;
     Arr(*list, "ik");
@@ -357,8 +339,7 @@ void Reader::ReadIk(const json& root)
     }
 }
 
-void Reader::ReadTransform(const json& root)
-{
+void Reader::ReadTransform(const json& root) {
     const json* list = Field(root, "transform");
     if (!list) return;
     Arr(*list, "transform");
@@ -387,8 +368,7 @@ void Reader::ReadTransform(const json& root)
     }
 }
 
-void Reader::ReadVertices(const json& a, VertexAttachment& att, int vertexCount, const std::string& where) const
-{
+void Reader::ReadVertices(const json& a, VertexAttachment& att, int vertexCount, const std::string& where) const {
     std::vector<float> v = Floats(a, "vertices", true, where);
     const size_t want = (size_t)vertexCount * 2;
     att.worldVerticesLength = want;
@@ -424,7 +404,8 @@ void Reader::ReadVertices(const json& a, VertexAttachment& att, int vertexCount,
             i += 4;
         }
     }
-    if (i != v.size()) Fail(where, "weighted 'vertices' hold more numbers than " + std::to_string(vertexCount) + " vertices");
+    if (i != v.size())
+        Fail(where, "weighted 'vertices' hold more numbers than " + std::to_string(vertexCount) + " vertices");
     if (att.bones.size() == (size_t)vertexCount) {
         // Every vertex has zero influences: nothing to draw, but keep the shape consistent.
         att.bones.clear();
@@ -433,8 +414,7 @@ void Reader::ReadVertices(const json& a, VertexAttachment& att, int vertexCount,
 }
 
 std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, int slotIndex, const std::string& key,
-                                                   const std::string& where)
-{
+                                                   const std::string& where) {
     Obj(a, where);
     const std::string type = Str(a, "type", "region", where);
     const std::string name = Str(a, "name", key, where);
@@ -491,8 +471,8 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
             for (auto& t : *tris) {
                 int idx = AsInt(t, where, "triangles");
                 if (idx < 0 || idx >= vertexCount)
-                    Fail(where, "triangle index " + std::to_string(idx) + " is past the " + std::to_string(vertexCount) +
-                                    " vertices");
+                    Fail(where, "triangle index " + std::to_string(idx) + " is past the " +
+                                    std::to_string(vertexCount) + " vertices");
                 m->triangles.push_back((uint32_t)idx);
             }
             m->hullLength = Int(a, "hull", 0, where);
@@ -536,13 +516,12 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         return p;
     }
 
-    if (type == "path") return nullptr;  // path constraints are not run; their attachments are skipped
+    if (type == "path") return nullptr; // path constraints are not run; their attachments are skipped
     (void)skin;
     Fail(where, "unknown attachment type " + Quote(type));
 }
 
-void Reader::ReadSkins(const json& root)
-{
+void Reader::ReadSkins(const json& root) {
     const json* skins = Field(root, "skins");
     if (skins) {
         Arr(*skins, "skins");
@@ -600,7 +579,8 @@ void Reader::ReadSkins(const json& root)
         if (!skin) Fail(link.where, "'skin' names unknown skin " + Quote(link.skin));
         Attachment* parent = skin->GetAttachment(link.slotIndex, link.parent);
         if (!parent || parent->GetType() != AttachmentType::Mesh)
-            Fail(link.where, "'parent' " + Quote(link.parent) + " is not a mesh of this slot in skin " + Quote(link.skin));
+            Fail(link.where,
+                 "'parent' " + Quote(link.parent) + " is not a mesh of this slot in skin " + Quote(link.skin));
         auto* pm = static_cast<MeshAttachment*>(parent);
         if (std::find(unresolved.begin(), unresolved.end(), pm) != unresolved.end())
             Fail(link.where, "'parent' is itself a linked mesh");
@@ -608,8 +588,7 @@ void Reader::ReadSkins(const json& root)
     }
 }
 
-void Reader::ReadEvents(const json& root)
-{
+void Reader::ReadEvents(const json& root) {
     const json* events = Field(root, "events");
     if (!events) return;
     Obj(*events, "events");
@@ -628,8 +607,7 @@ void Reader::ReadEvents(const json& root)
     }
 }
 
-void Reader::CheckTimes(const json& keys, const std::string& where) const
-{
+void Reader::CheckTimes(const json& keys, const std::string& where) const {
     float last = -std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < keys.size(); ++i) {
         const json& k = keys[i];
@@ -641,8 +619,7 @@ void Reader::CheckTimes(const json& keys, const std::string& where) const
 }
 
 void Reader::ReadBezier(const json& key, CurveTimeline& tl, size_t frame, int value, int curveIndex, float scale,
-                        float v1, float v2, const std::string& where) const
-{
+                        float v1, float v2, const std::string& where) const {
     const json& c = key["curve"];
     size_t at = (size_t)curveIndex * 4;
     if (c.size() < at + 4) Fail(where, "Bézier 'curve' has too few numbers for its values");
@@ -654,8 +631,7 @@ void Reader::ReadBezier(const json& key, CurveTimeline& tl, size_t frame, int va
 
 template <class GetValues>
 void Reader::ReadCurves(const json& keys, CurveTimeline& tl, int curveBase, const float* valueScale,
-                        GetValues getValues, const std::string& where) const
-{
+                        GetValues getValues, const std::string& where) const {
     const int n = tl.GetValueCount();
     std::vector<float> values((size_t)n);
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -666,7 +642,8 @@ void Reader::ReadCurves(const json& keys, CurveTimeline& tl, int curveBase, cons
         const json* curve = Field(keys[i], "curve");
         if (!curve) continue;
         if (curve->is_string()) {
-            if (curve->get<std::string>() != "stepped") Fail(where, "unknown curve " + Quote(curve->get<std::string>()));
+            if (curve->get<std::string>() != "stepped")
+                Fail(where, "unknown curve " + Quote(curve->get<std::string>()));
             tl.SetStepped(i);
             continue;
         }
@@ -679,8 +656,7 @@ void Reader::ReadCurves(const json& keys, CurveTimeline& tl, int curveBase, cons
 
 void Reader::ReadDeformKeys(const json& keys, const std::string& skinName, const std::string& slotName,
                             const std::string& attName, std::vector<std::unique_ptr<Timeline>>& out,
-                            const std::string& where)
-{
+                            const std::string& where) {
     Arr(keys, where);
     if (keys.empty()) return;
     CheckTimes(keys, where);
@@ -701,8 +677,8 @@ void Reader::ReadDeformKeys(const json& keys, const std::string& skinName, const
         if (!deltas.empty()) {
             int offset = Int(k, "offset", 0, where);
             if (offset < 0 || (size_t)offset + deltas.size() > len)
-                Fail(where, "key " + std::to_string(i) + ": 'offset' + 'vertices' reach past the " + std::to_string(len) +
-                                " deform values");
+                Fail(where, "key " + std::to_string(i) + ": 'offset' + 'vertices' reach past the " +
+                                std::to_string(len) + " deform values");
             for (size_t j = 0; j < deltas.size(); ++j) verts[offset + j] += deltas[j] * scale_;
         }
         tl->SetVertices(i, Num(k, "time", 0, where), std::move(verts));
@@ -711,7 +687,8 @@ void Reader::ReadDeformKeys(const json& keys, const std::string& skinName, const
         const json* curve = Field(keys[i], "curve");
         if (!curve) continue;
         if (curve->is_string()) {
-            if (curve->get<std::string>() != "stepped") Fail(where, "unknown curve " + Quote(curve->get<std::string>()));
+            if (curve->get<std::string>() != "stepped")
+                Fail(where, "unknown curve " + Quote(curve->get<std::string>()));
             tl->SetStepped(i);
         } else if (curve->is_array()) {
             ReadBezier(keys[i], *tl, i, 0, 0, 1, 0, 1, where);
@@ -722,8 +699,7 @@ void Reader::ReadDeformKeys(const json& keys, const std::string& skinName, const
     out.push_back(std::move(tl));
 }
 
-std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const json& anim)
-{
+std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const json& anim) {
     const std::string aw = "animation " + Quote(name);
     Obj(anim, aw);
     std::vector<std::unique_ptr<Timeline>> timelines;
@@ -742,26 +718,34 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
                 auto single = [&](BoneProperty prop, const char* field, float def, int curveIndex, float scale) {
                     auto tl = std::make_unique<BoneTimeline>(keys.size(), bone.index, prop);
                     const float sc[1] = {scale};
-                    ReadCurves(keys, *tl, curveIndex, sc,
-                               [&](const json& k, float* out) { out[0] = Num(k, field, def, where) * scale; }, where);
+                    ReadCurves(
+                        keys, *tl, curveIndex, sc,
+                        [&](const json& k, float* out) { out[0] = Num(k, field, def, where) * scale; }, where);
                     timelines.push_back(std::move(tl));
                 };
-                if (type == "rotate") single(BoneProperty::Rotate, "value", 0, 0, 1);
+                if (type == "rotate")
+                    single(BoneProperty::Rotate, "value", 0, 0, 1);
                 else if (type == "translate") {
                     single(BoneProperty::X, "x", 0, 0, scale_);
                     single(BoneProperty::Y, "y", 0, 1, scale_);
-                } else if (type == "translatex") single(BoneProperty::X, "value", 0, 0, scale_);
-                else if (type == "translatey") single(BoneProperty::Y, "value", 0, 0, scale_);
+                } else if (type == "translatex")
+                    single(BoneProperty::X, "value", 0, 0, scale_);
+                else if (type == "translatey")
+                    single(BoneProperty::Y, "value", 0, 0, scale_);
                 else if (type == "scale") {
                     single(BoneProperty::ScaleX, "x", 1, 0, 1);
                     single(BoneProperty::ScaleY, "y", 1, 1, 1);
-                } else if (type == "scalex") single(BoneProperty::ScaleX, "value", 1, 0, 1);
-                else if (type == "scaley") single(BoneProperty::ScaleY, "value", 1, 0, 1);
+                } else if (type == "scalex")
+                    single(BoneProperty::ScaleX, "value", 1, 0, 1);
+                else if (type == "scaley")
+                    single(BoneProperty::ScaleY, "value", 1, 0, 1);
                 else if (type == "shear") {
                     single(BoneProperty::ShearX, "x", 0, 0, 1);
                     single(BoneProperty::ShearY, "y", 0, 1, 1);
-                } else if (type == "shearx") single(BoneProperty::ShearX, "value", 0, 0, 1);
-                else if (type == "sheary") single(BoneProperty::ShearY, "value", 0, 0, 1);
+                } else if (type == "shearx")
+                    single(BoneProperty::ShearX, "value", 0, 0, 1);
+                else if (type == "sheary")
+                    single(BoneProperty::ShearY, "value", 0, 0, 1);
                 // other bone timelines (newer editors) carry nothing this run-time poses
             }
         }
@@ -793,44 +777,65 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
                     continue;
                 }
                 ColorChannels ch;
-                if (type == "rgba") ch = ColorChannels::Rgba;
-                else if (type == "rgb") ch = ColorChannels::Rgb;
-                else if (type == "alpha") ch = ColorChannels::Alpha;
-                else if (type == "rgba2") ch = ColorChannels::Rgba2;
-                else if (type == "rgb2") ch = ColorChannels::Rgb2;
-                else continue;  // sequence and newer slot timelines are not played
+                if (type == "rgba")
+                    ch = ColorChannels::Rgba;
+                else if (type == "rgb")
+                    ch = ColorChannels::Rgb;
+                else if (type == "alpha")
+                    ch = ColorChannels::Alpha;
+                else if (type == "rgba2")
+                    ch = ColorChannels::Rgba2;
+                else if (type == "rgb2")
+                    ch = ColorChannels::Rgb2;
+                else
+                    continue; // sequence and newer slot timelines are not played
                 auto tl = std::make_unique<ColorTimeline>(keys.size(), slot.index, ch);
-                ReadCurves(keys, *tl, 0, nullptr,
-                           [&](const json& k, float* out) {
-                               switch (ch) {
-                               case ColorChannels::Rgba: {
-                                   Color c = ColorField(k, "color", Color(), true, where);
-                                   out[0] = c.r; out[1] = c.g; out[2] = c.b; out[3] = c.a;
-                                   break;
-                               }
-                               case ColorChannels::Rgb: {
-                                   Color c = ColorField(k, "color", Color(), false, where);
-                                   out[0] = c.r; out[1] = c.g; out[2] = c.b;
-                                   break;
-                               }
-                               case ColorChannels::Alpha: out[0] = Num(k, "value", 1, where); break;
-                               case ColorChannels::Rgba2: {
-                                   Color l = ColorField(k, "light", Color(), true, where);
-                                   Color d = ColorField(k, "dark", Color(0, 0, 0, 1), false, where);
-                                   out[0] = l.r; out[1] = l.g; out[2] = l.b; out[3] = l.a;
-                                   out[4] = d.r; out[5] = d.g; out[6] = d.b;
-                                   break;
-                               }
-                               case ColorChannels::Rgb2: {
-                                   Color l = ColorField(k, "light", Color(), false, where);
-                                   Color d = ColorField(k, "dark", Color(0, 0, 0, 1), false, where);
-                                   out[0] = l.r; out[1] = l.g; out[2] = l.b;
-                                   out[3] = d.r; out[4] = d.g; out[5] = d.b;
-                                   break;
-                               }
-                               }
-                           },
-                           where);
+                ReadCurves(
+                    keys, *tl, 0, nullptr,
+                    [&](const json& k, float* out) {
+                        switch (ch) {
+                            case ColorChannels::Rgba: {
+                                Color c = ColorField(k, "color", Color(), true, where);
+                                out[0] = c.r;
+                                out[1] = c.g;
+                                out[2] = c.b;
+                                out[3] = c.a;
+                                break;
+                            }
+                            case ColorChannels::Rgb: {
+                                Color c = ColorField(k, "color", Color(), false, where);
+                                out[0] = c.r;
+                                out[1] = c.g;
+                                out[2] = c.b;
+                                break;
+                            }
+                            case ColorChannels::Alpha: out[0] = Num(k, "value", 1, where); break;
+                            case ColorChannels::Rgba2: {
+                                Color l = ColorField(k, "light", Color(), true, where);
+                                Color d = ColorField(k, "dark", Color(0, 0, 0, 1), false, where);
+                                out[0] = l.r;
+                                out[1] = l.g;
+                                out[2] = l.b;
+                                out[3] = l.a;
+                                out[4] = d.r;
+                                out[5] = d.g;
+                                out[6] = d.b;
+                                break;
+                            }
+                            case ColorChannels::Rgb2: {
+                                Color l = ColorField(k, "light", Color(), false, where);
+                                Color d = ColorField(k, "dark", Color(0, 0, 0, 1), false, where);
+                                out[0] = l.r;
+                                out[1] = l.g;
+                                out[2] = l.b;
+                                out[3] = d.r;
+                                out[4] = d.g;
+                                out[5] = d.b;
+                                break;
+                            }
+                        }
+                    },
+                    where);
                 timelines.push_back(std::move(tl));
             }
         }
@@ -850,9 +855,9 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
             auto tl = std::make_unique<IkConstraintTimeline>(keys.size(), index);
             for (size_t i = 0; i < keys.size(); ++i) {
                 const json& k = keys[i];
-                tl->SetFrame(i, Num(k, "time", 0, where), Num(k, "mix", 1, where), Num(k, "softness", 0, where) * scale_,
-                             Bool(k, "bendPositive", true, where) ? 1 : -1, Bool(k, "compress", false, where),
-                             Bool(k, "stretch", false, where));
+                tl->SetFrame(i, Num(k, "time", 0, where), Num(k, "mix", 1, where),
+                             Num(k, "softness", 0, where) * scale_, Bool(k, "bendPositive", true, where) ? 1 : -1,
+                             Bool(k, "compress", false, where), Bool(k, "stretch", false, where));
             }
             const float sc[2] = {1, scale_};
             for (size_t i = 0; i + 1 < keys.size(); ++i) {
@@ -883,16 +888,17 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
             if (keys.empty()) continue;
             CheckTimes(keys, where);
             auto tl = std::make_unique<TransformConstraintTimeline>(keys.size(), index);
-            ReadCurves(keys, *tl, 0, nullptr,
-                       [&](const json& k, float* out) {
-                           out[0] = Num(k, "mixRotate", 1, where);
-                           out[1] = Num(k, "mixX", 1, where);
-                           out[2] = Num(k, "mixY", out[1], where);
-                           out[3] = Num(k, "mixScaleX", 1, where);
-                           out[4] = Num(k, "mixScaleY", out[3], where);
-                           out[5] = Num(k, "mixShearY", 1, where);
-                       },
-                       where);
+            ReadCurves(
+                keys, *tl, 0, nullptr,
+                [&](const json& k, float* out) {
+                    out[0] = Num(k, "mixRotate", 1, where);
+                    out[1] = Num(k, "mixX", 1, where);
+                    out[2] = Num(k, "mixY", out[1], where);
+                    out[3] = Num(k, "mixScaleX", 1, where);
+                    out[4] = Num(k, "mixScaleY", out[3], where);
+                    out[5] = Num(k, "mixShearY", 1, where);
+                },
+                where);
             timelines.push_back(std::move(tl));
         }
     }
@@ -998,8 +1004,7 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
     return std::make_unique<Animation>(name, std::move(timelines), duration);
 }
 
-void Reader::ReadAnimations(const json& root)
-{
+void Reader::ReadAnimations(const json& root) {
     const json* anims = Field(root, "animations");
     if (!anims) return;
     Obj(*anims, "animations");
@@ -1011,14 +1016,11 @@ void Reader::ReadAnimations(const json& root)
 SkeletonJson::SkeletonJson(AttachmentLoader* loader) : loader_(loader) {}
 
 SkeletonJson::SkeletonJson(const Atlas* atlas)
-    : ownLoader_(std::make_unique<AtlasAttachmentLoader>(atlas)), loader_(ownLoader_.get())
-{
-}
+    : ownLoader_(std::make_unique<AtlasAttachmentLoader>(atlas)), loader_(ownLoader_.get()) {}
 
 SkeletonJson::~SkeletonJson() = default;
 
-std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonDataFile(const std::string& path)
-{
+std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonDataFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error_ = "skeleton " + path + ": cannot open the file";
@@ -1030,8 +1032,7 @@ std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonDataFile(const std::stri
     return ReadSkeletonData(ss.str(), path);
 }
 
-std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonData(std::string_view text, const std::string& name)
-{
+std::unique_ptr<SkeletonData> SkeletonJson::ReadSkeletonData(std::string_view text, const std::string& name) {
     error_.clear();
     try {
         json root = json::parse(text.begin(), text.end());

@@ -67,4 +67,4 @@ KTVec2 Camera::ScreenToWorld(const KTVec2& point) const {
     return q + KTVec2(transform->local.position.x, transform->local.position.y);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -39,4 +39,4 @@ public:
     TransformComp* transform = nullptr;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -31,4 +31,4 @@ void LightComp::Draw() {
     modulationColor = stored;
 }
 
-}  // namespace KTZ
+} // namespace KTZ

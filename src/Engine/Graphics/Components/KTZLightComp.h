@@ -24,4 +24,4 @@ public:
     float intensity = 1.0f;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -23,4 +23,4 @@ public:
     Renderable* renderable = nullptr;
 };
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -34,7 +34,7 @@ void WriteResource(json& j, const char* key, const TResource<T>* field) {
     j[key] = field ? field->name : std::string("null");
 }
 
-}  // namespace
+} // namespace
 
 Renderable::~Renderable() {
     // Normally gone already through Shutdown; never leave the frame pass a dangling pointer.
@@ -102,7 +102,7 @@ bool Renderable::Bind(bool on) {
     if (!model || !shader) return false;
     if (!on) {
         bound_ = false;
-        if (deferUnbind) return true;  // the frame pass unbinds once at its end
+        if (deferUnbind) return true; // the frame pass unbinds once at its end
         GLState::BindVertexArray(0);
         if (GLActive()) {
             glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -194,4 +194,4 @@ void Renderable::SendPreDraw() {
     owner->SendEvent(event);
 }
 
-}  // namespace KTZ
+} // namespace KTZ

@@ -67,7 +67,7 @@ public:
     static bool deferUnbind;
 
 protected:
-    bool bound_ = false;  // the last Bind(true) bound everything the draw needs
+    bool bound_ = false; // the last Bind(true) bound everything the draw needs
 };
 
-}  // namespace KTZ
+} // namespace KTZ

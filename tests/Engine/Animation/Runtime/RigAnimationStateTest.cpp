@@ -19,8 +19,7 @@ const char* kMixRig = R"("bones": [{"name": "root"}, {"name": "both", "parent": 
     })";
 
 struct Rig {
-    Rig()
-    {
+    Rig() {
         auto loaded = Read(Doc(kMixRig));
         EXPECT_TRUE(loaded.data) << loaded.error;
         data = std::move(loaded.data);
@@ -29,8 +28,7 @@ struct Rig {
         state = std::make_unique<AnimationState>(stateData.get());
         state->SetListener(&listener);
     }
-    void Step(float dt)
-    {
+    void Step(float dt) {
         state->Update(dt);
         state->Apply(*skeleton);
     }
@@ -42,8 +40,7 @@ struct Rig {
     RecordingListener listener;
 };
 
-TEST(AnimationState, CrossFadeHalfWayThroughATwoTenthsMix)
-{
+TEST(AnimationState, CrossFadeHalfWayThroughATwoTenthsMix) {
     Rig r;
     ASSERT_TRUE(r.stateData->SetMix("A", "B", 0.2f));
     r.state->SetAnimation(0, "A", true);
@@ -53,7 +50,7 @@ TEST(AnimationState, CrossFadeHalfWayThroughATwoTenthsMix)
 
     r.state->SetAnimation(0, "B", true);
     r.Step(0.1f);
-    EXPECT_NEAR(r.B("both").rotation, 70, 1e-4f);  // keyed by both: from + (to - from) / 2
+    EXPECT_NEAR(r.B("both").rotation, 70, 1e-4f); // keyed by both: from + (to - from) / 2
     EXPECT_NEAR(r.B("onlyA").x, 5, 1e-4f);        // only the old one: half-way back to setup
     EXPECT_NEAR(r.B("onlyB").y, 10, 1e-4f);       // only the new one: half-way in from setup
 
@@ -70,12 +67,11 @@ TEST(AnimationState, CrossFadeHalfWayThroughATwoTenthsMix)
     EXPECT_EQ(lifecycle, (std::vector<std::string>{"start:A", "interrupt:A", "start:B", "end:A", "dispose:A"}));
 }
 
-TEST(AnimationState, DefaultAndPairMixes)
-{
+TEST(AnimationState, DefaultAndPairMixes) {
     Rig r;
     r.stateData->SetDefaultMix(0.3f);
     r.stateData->SetMix("A", "B", 0.5f);
-    r.stateData->SetMix("A", "B", 0.25f);  // replaces
+    r.stateData->SetMix("A", "B", 0.25f); // replaces
     const Animation* a = r.data->FindAnimation("A");
     const Animation* b = r.data->FindAnimation("B");
     EXPECT_FLOAT_EQ(r.stateData->GetMix(a, b), 0.25f);
@@ -83,23 +79,22 @@ TEST(AnimationState, DefaultAndPairMixes)
     EXPECT_FALSE(r.stateData->SetMix("A", "nope", 1));
 }
 
-TEST(AnimationState, EventsFireBetweenLastAndCurrentTimeAndAcrossTheLoopWrap)
-{
+TEST(AnimationState, EventsFireBetweenLastAndCurrentTimeAndAcrossTheLoopWrap) {
     Rig r;
     r.state->SetAnimation(0, "Loop", true);
     r.listener.calls.clear();
-    r.Step(0);  // first apply: keys at 0 fire
+    r.Step(0); // first apply: keys at 0 fire
     EXPECT_EQ(r.listener.calls, (std::vector<std::string>{"event:e0"}));
-    EXPECT_EQ(r.listener.lastEvent.intValue, 7);       // setup value
-    EXPECT_EQ(r.listener.lastEvent.stringValue, "hi");  // setup value
-    EXPECT_FLOAT_EQ(r.listener.lastEvent.floatValue, 2.5f);  // the key's own value
+    EXPECT_EQ(r.listener.lastEvent.intValue, 7);            // setup value
+    EXPECT_EQ(r.listener.lastEvent.stringValue, "hi");      // setup value
+    EXPECT_FLOAT_EQ(r.listener.lastEvent.floatValue, 2.5f); // the key's own value
 
     r.listener.calls.clear();
     r.Step(0.6f);
     EXPECT_EQ(r.listener.calls, (std::vector<std::string>{"event:mid"}));
 
     r.listener.calls.clear();
-    r.Step(0.6f);  // 0.6 -> 1.2 wraps to 0.2
+    r.Step(0.6f); // 0.6 -> 1.2 wraps to 0.2
     EXPECT_EQ(r.listener.calls, (std::vector<std::string>{"event:late", "complete:Loop", "event:e0"}));
     EXPECT_NEAR(r.skeleton->GetRootBone()->rotation, 18, 1e-3f);
 
@@ -108,8 +103,7 @@ TEST(AnimationState, EventsFireBetweenLastAndCurrentTimeAndAcrossTheLoopWrap)
     EXPECT_TRUE(r.listener.calls.empty());
 }
 
-TEST(AnimationState, NonLoopingEntryCompletesOnceAndHoldsTheLastPose)
-{
+TEST(AnimationState, NonLoopingEntryCompletesOnceAndHoldsTheLastPose) {
     Rig r;
     TrackEntry* e = r.state->SetAnimation(0, "Loop", false);
     r.listener.calls.clear();
@@ -117,13 +111,12 @@ TEST(AnimationState, NonLoopingEntryCompletesOnceAndHoldsTheLastPose)
     r.Step(0.7f);
     r.Step(0.7f);
     EXPECT_EQ(r.listener.calls, (std::vector<std::string>{"event:e0", "event:mid", "event:late", "complete:Loop"}));
-    EXPECT_EQ(r.state->GetCurrent(0), e);  // not removed on completion
+    EXPECT_EQ(r.state->GetCurrent(0), e); // not removed on completion
     EXPECT_NEAR(r.skeleton->GetRootBone()->rotation, 90, 1e-4f);
     EXPECT_FLOAT_EQ(e->GetAnimationTime(), 1);
 }
 
-TEST(AnimationState, TrackEntryReportsTimesAndLoop)
-{
+TEST(AnimationState, TrackEntryReportsTimesAndLoop) {
     Rig r;
     TrackEntry* e = r.state->SetAnimation(0, "Loop", true);
     ASSERT_NE(e, nullptr);
@@ -132,7 +125,7 @@ TEST(AnimationState, TrackEntryReportsTimesAndLoop)
     EXPECT_FLOAT_EQ(e->animationStart, 0);
     EXPECT_FLOAT_EQ(e->animationEnd, 1);
     EXPECT_TRUE(e->loop);
-    e->animationEnd = 2;  // loop over start 0, end 2 at track time 5 -> 1
+    e->animationEnd = 2; // loop over start 0, end 2 at track time 5 -> 1
     e->trackTime = 5;
     EXPECT_FLOAT_EQ(e->GetAnimationTime(), 1);
     e->loop = false;
@@ -141,21 +134,18 @@ TEST(AnimationState, TrackEntryReportsTimesAndLoop)
     EXPECT_EQ(r.state->GetCurrent(3), nullptr);
 }
 
-TEST(AnimationState, ReplacingAnEntryNeverAppliedSkipsTheMix)
-{
+TEST(AnimationState, ReplacingAnEntryNeverAppliedSkipsTheMix) {
     Rig r;
     r.stateData->SetDefaultMix(0.5f);
     r.state->SetAnimation(0, "A", true);
-    r.state->SetAnimation(0, "B", true);  // A was never applied
+    r.state->SetAnimation(0, "B", true); // A was never applied
     EXPECT_EQ(r.state->GetCurrent(0)->GetMixingFrom(), nullptr);
-    EXPECT_EQ(r.listener.calls,
-              (std::vector<std::string>{"start:A", "interrupt:A", "end:A", "dispose:A", "start:B"}));
+    EXPECT_EQ(r.listener.calls, (std::vector<std::string>{"start:A", "interrupt:A", "end:A", "dispose:A", "start:B"}));
     r.Step(0);
     EXPECT_FLOAT_EQ(r.B("both").rotation, 100);
 }
 
-TEST(AnimationState, QueuedEntryStartsWhenThePreviousCompletes)
-{
+TEST(AnimationState, QueuedEntryStartsWhenThePreviousCompletes) {
     Rig r;
     r.state->SetAnimation(0, "Loop", false);
     r.state->AddAnimation(0, r.data->FindAnimation("B"), true, 0);
@@ -167,8 +157,7 @@ TEST(AnimationState, QueuedEntryStartsWhenThePreviousCompletes)
     EXPECT_FLOAT_EQ(r.B("both").rotation, 100);
 }
 
-TEST(AnimationState, ClearTrackEndsAndDisposes)
-{
+TEST(AnimationState, ClearTrackEndsAndDisposes) {
     Rig r;
     r.state->SetAnimation(0, "A", true);
     r.Step(0.1f);
@@ -180,13 +169,12 @@ TEST(AnimationState, ClearTrackEndsAndDisposes)
 }
 
 // A listener that starts another animation from inside a callback must not corrupt the state.
-TEST(AnimationState, ListenerMayCallBackIntoTheState)
-{
+TEST(AnimationState, ListenerMayCallBackIntoTheState) {
     Rig r;
     struct Chain : AnimationStateListenerObject {
-        void Callback(AnimationState* s, EventType type, TrackEntry* entry, const Event*) override
-        {
-            if (type == EventType::Complete && entry->GetAnimation()->GetName() == "Loop") s->SetAnimation(0, "B", false);
+        void Callback(AnimationState* s, EventType type, TrackEntry* entry, const Event*) override {
+            if (type == EventType::Complete && entry->GetAnimation()->GetName() == "Loop")
+                s->SetAnimation(0, "B", false);
         }
     } chain;
     r.state->SetListener(&chain);
@@ -199,8 +187,7 @@ TEST(AnimationState, ListenerMayCallBackIntoTheState)
     EXPECT_FLOAT_EQ(r.B("both").rotation, 100);
 }
 
-TEST(AnimationState, TimeScaleSpeedsUpTrackTime)
-{
+TEST(AnimationState, TimeScaleSpeedsUpTrackTime) {
     Rig r;
     TrackEntry* e = r.state->SetAnimation(0, "Loop", true);
     r.state->timeScale = 2;

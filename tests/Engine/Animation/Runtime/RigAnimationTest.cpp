@@ -12,8 +12,7 @@ struct Posed {
     const Animation* animation = nullptr;
 };
 
-Posed Load(const std::string& body, const char* animation = "a")
-{
+Posed Load(const std::string& body, const char* animation = "a") {
     Posed p;
     auto loaded = Read(Doc(body));
     EXPECT_TRUE(loaded.data) << loaded.error;
@@ -25,16 +24,15 @@ Posed Load(const std::string& body, const char* animation = "a")
     return p;
 }
 
-void ApplyAt(Posed& p, float time, MixBlend blend = MixBlend::Setup, float alpha = 1)
-{
+void ApplyAt(Posed& p, float time, MixBlend blend = MixBlend::Setup, float alpha = 1) {
     p.animation->Apply(*p.skeleton, -1, time, false, nullptr, alpha, blend, MixDirection::In);
 }
 
 struct CurveCase {
     const char* name;
-    const char* curve;  // JSON for the first key's "curve", or empty for linear
+    const char* curve; // JSON for the first key's "curve", or empty for linear
     float time;
-    float rotation;  // expected
+    float rotation; // expected
 };
 
 inline void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.name; }
@@ -43,13 +41,12 @@ class RotateCurves : public ::testing::TestWithParam<CurveCase> {};
 
 // Keys 0 -> 100 degrees over 1 s. The ease curve's sample at s = 0.2 lies at t 0.176, value 10.4,
 // and its middle at (0.5, 50); both are exact points of the 10-segment evaluation.
-TEST_P(RotateCurves, InterpolateBetweenKeys)
-{
+TEST_P(RotateCurves, InterpolateBetweenKeys) {
     const CurveCase& k = GetParam();
     std::string curve = *k.curve ? std::string(R"(, "curve": )") + k.curve : "";
     auto p = Load(R"("bones": [{"name": "root", "rotation": 5}],
-        "animations": {"a": {"bones": {"root": {"rotate": [{"time": 0, "value": 0)" + curve +
-                  R"(}, {"time": 1, "value": 100}]}}}})");
+        "animations": {"a": {"bones": {"root": {"rotate": [{"time": 0, "value": 0)" +
+                  curve + R"(}, {"time": 1, "value": 100}]}}}})");
     ASSERT_TRUE(p.animation);
     ApplyAt(p, k.time);
     EXPECT_NEAR(p.skeleton->GetRootBone()->rotation, 5 + k.rotation, 1e-3f);
@@ -61,12 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Kinds, RotateCurves,
                                            CurveCase{"BezierSample", "[0.25, 0, 0.75, 100]", 0.176f, 10.4f},
                                            CurveCase{"BezierMiddle", "[0.25, 0, 0.75, 100]", 0.5f, 50},
                                            CurveCase{"BezierBetweenSamples", "[0.25, 0, 0.75, 100]", 0.129f, 6.6f},
-                                           CurveCase{"AfterLastKey", "", 3, 100},
-                                           CurveCase{"AtFirstKey", "", 0, 0}),
+                                           CurveCase{"AfterLastKey", "", 3, 100}, CurveCase{"AtFirstKey", "", 0, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BoneTimelines, TwoValueKeysUseOneCurvePerValue)
-{
+TEST(BoneTimelines, TwoValueKeysUseOneCurvePerValue) {
     // x eases, y has straight-line handles: they must not share a curve.
     auto p = Load(R"("bones": [{"name": "root"}],
         "animations": {"a": {"bones": {"root": {"translate": [
@@ -78,8 +73,7 @@ TEST(BoneTimelines, TwoValueKeysUseOneCurvePerValue)
     EXPECT_NEAR(p.skeleton->GetRootBone()->y, 1.76f, 1e-3f);
 }
 
-TEST(BoneTimelines, ScaleMultipliesAndOtherKeysAddToSetup)
-{
+TEST(BoneTimelines, ScaleMultipliesAndOtherKeysAddToSetup) {
     auto p = Load(R"("bones": [{"name": "root", "x": 1, "scaleX": 2, "shearY": 3}],
         "animations": {"a": {"bones": {"root": {"scalex": [{"value": 1.5}], "translatex": [{"value": 4}],
                                                   "sheary": [{"value": 10}]}}}})");
@@ -96,8 +90,7 @@ TEST(BoneTimelines, ScaleMultipliesAndOtherKeysAddToSetup)
     EXPECT_FLOAT_EQ(p.skeleton->GetRootBone()->x, 3);
 }
 
-TEST(BoneTimelines, BeforeTheFirstKeySetupBlendRestoresSetup)
-{
+TEST(BoneTimelines, BeforeTheFirstKeySetupBlendRestoresSetup) {
     auto p = Load(R"("bones": [{"name": "root", "rotation": 7}],
         "animations": {"a": {"bones": {"root": {"rotate": [{"time": 0.5, "value": 20}]}}}})");
     ASSERT_TRUE(p.animation);
@@ -108,8 +101,7 @@ TEST(BoneTimelines, BeforeTheFirstKeySetupBlendRestoresSetup)
     EXPECT_FLOAT_EQ(p.skeleton->GetRootBone()->rotation, 7);
 }
 
-TEST(SlotTimelines, ColourAttachmentAndDrawOrder)
-{
+TEST(SlotTimelines, ColourAttachmentAndDrawOrder) {
     auto p = Load(R"("bones": [{"name": "root"}],
         "slots": [{"name": "a", "bone": "root", "attachment": "x"}, {"name": "b", "bone": "root"},
                   {"name": "c", "bone": "root"}, {"name": "d", "bone": "root"}],
@@ -126,7 +118,7 @@ TEST(SlotTimelines, ColourAttachmentAndDrawOrder)
     ApplyAt(p, 0.25f);
     EXPECT_NEAR(a.color.r, 0.25f, 1e-5f);
     EXPECT_NEAR(a.color.a, 0.25f, 1e-5f);
-    EXPECT_EQ(a.GetAttachment()->GetName(), "x");  // before the first key: setup attachment
+    EXPECT_EQ(a.GetAttachment()->GetName(), "x"); // before the first key: setup attachment
 
     ApplyAt(p, 0.6f);
     EXPECT_EQ(a.GetAttachment()->GetName(), "y");
@@ -138,11 +130,10 @@ TEST(SlotTimelines, ColourAttachmentAndDrawOrder)
     ApplyAt(p, 0.85f);
     EXPECT_EQ(a.GetAttachment(), nullptr);
     ApplyAt(p, 0.95f);
-    EXPECT_EQ(s.GetDrawOrder()[0]->GetData().name, "a");  // a key without offsets restores setup
+    EXPECT_EQ(s.GetDrawOrder()[0]->GetData().name, "a"); // a key without offsets restores setup
 }
 
-TEST(DeformTimelines, UnweightedAndPartialKeysAddToSetupVertices)
-{
+TEST(DeformTimelines, UnweightedAndPartialKeysAddToSetupVertices) {
     auto p = Load(R"("bones": [{"name": "root"}],
         "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
         "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1],
@@ -166,8 +157,7 @@ TEST(DeformTimelines, UnweightedAndPartialKeysAddToSetupVertices)
     EXPECT_TRUE(slot.deform.empty());
 }
 
-TEST(DeformTimelines, WeightedKeysOffsetBindPositions)
-{
+TEST(DeformTimelines, WeightedKeysOffsetBindPositions) {
     auto p = Load(R"("bones": [{"name": "root"}, {"name": "b", "parent": "root", "x": 10}],
         "slots": [{"name": "s", "bone": "root", "attachment": "m"}],
         "skins": [{"name": "default", "attachments": {"s": {"m": {"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1],
@@ -179,23 +169,22 @@ TEST(DeformTimelines, WeightedKeysOffsetBindPositions)
     Slot& slot = *p.skeleton->FindSlot("s");
     float out[6];
     static_cast<MeshAttachment*>(slot.GetAttachment())->ComputeWorldVertices(slot, out);
-    const float expected[6] = {1, 1, 12, 2, 5, 5};  // third: ((0,4) + (10,6)) / 2
+    const float expected[6] = {1, 1, 12, 2, 5, 5}; // third: ((0,4) + (10,6)) / 2
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[i], expected[i], 1e-5f) << i;
 }
 
-TEST(Animation, DurationIsTheLastKeyOfAnyTimeline)
-{
+TEST(Animation, DurationIsTheLastKeyOfAnyTimeline) {
     auto p = Load(R"("bones": [{"name": "root"}], "events": {"e": {}},
         "animations": {"a": {"bones": {"root": {"rotate": [{"time": 0.5}]}}, "events": [{"time": 1.25, "name": "e"}]}})");
     ASSERT_TRUE(p.animation);
     EXPECT_FLOAT_EQ(p.animation->GetDuration(), 1.25f);
     EXPECT_EQ(p.data->GetAnimationNames(), std::vector<std::string>{"a"});
-    EXPECT_EQ(p.data->FindAnimation("A"), nullptr);  // names are exact
+    EXPECT_EQ(p.data->FindAnimation("A"), nullptr); // names are exact
 }
 
-TEST(ConstraintTimelines, DriveMixes)
-{
-    auto p = Load(R"("bones": [{"name": "root"}, {"name": "arm", "parent": "root"}, {"name": "t", "parent": "root", "y": 5}],
+TEST(ConstraintTimelines, DriveMixes) {
+    auto p =
+        Load(R"("bones": [{"name": "root"}, {"name": "arm", "parent": "root"}, {"name": "t", "parent": "root", "y": 5}],
         "ik": [{"name": "aim", "bones": ["arm"], "target": "t"}],
         "transform": [{"name": "tc", "bones": ["arm"], "target": "t", "mixRotate": 0, "mixX": 0, "mixScaleX": 0, "mixShearY": 0}],
         "animations": {"a": {"ik": {"aim": [{"time": 0, "mix": 0}, {"time": 1, "mix": 1, "bendPositive": false}]},
@@ -206,7 +195,7 @@ TEST(ConstraintTimelines, DriveMixes)
     EXPECT_EQ(p.skeleton->GetIkConstraints()[0]->bendDirection, 1);
     EXPECT_FLOAT_EQ(p.skeleton->GetTransformConstraints()[0]->mixRotate, 0.5f);
     EXPECT_FLOAT_EQ(p.skeleton->GetTransformConstraints()[0]->mixX, 0.25f);
-    EXPECT_FLOAT_EQ(p.skeleton->GetTransformConstraints()[0]->mixY, 0.25f);  // mixY defaults to mixX
+    EXPECT_FLOAT_EQ(p.skeleton->GetTransformConstraints()[0]->mixY, 0.25f); // mixY defaults to mixX
     ApplyAt(p, 1);
     EXPECT_EQ(p.skeleton->GetIkConstraints()[0]->bendDirection, -1);
 }

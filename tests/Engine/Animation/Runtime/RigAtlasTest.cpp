@@ -9,8 +9,7 @@ namespace {
 // Both layouts describe the same "head" and "arm" regions; they must read the same.
 class AtlasLayouts : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(AtlasLayouts, ReadsRegionBoundsOffsetsRotationAndUVs)
-{
+TEST_P(AtlasLayouts, ReadsRegionBoundsOffsetsRotationAndUVs) {
     RecordingLoader loader;
     Atlas atlas(Fixture(GetParam()), &loader);
     const AtlasRegion* head = atlas.FindRegion("head");
@@ -34,7 +33,7 @@ TEST_P(AtlasLayouts, ReadsRegionBoundsOffsetsRotationAndUVs)
     const AtlasRegion* arm = atlas.FindRegion("arm");
     ASSERT_NE(arm, nullptr);
     EXPECT_EQ(arm->degrees, 90);
-    EXPECT_EQ(arm->originalWidth, 20);  // defaults to the packed size
+    EXPECT_EQ(arm->originalWidth, 20); // defaults to the packed size
     EXPECT_EQ(arm->originalHeight, 50);
     EXPECT_FLOAT_EQ(arm->u2, 150 / 256.0f);
     EXPECT_FLOAT_EQ(arm->v2, 20 / 128.0f);
@@ -48,8 +47,7 @@ TEST_P(AtlasLayouts, ReadsRegionBoundsOffsetsRotationAndUVs)
 
 INSTANTIATE_TEST_SUITE_P(NewAndOld, AtlasLayouts, ::testing::Values("new_format.atlas", "old_format.atlas"));
 
-TEST(Atlas, ReadsPageSettingsAndIndexedRegions)
-{
+TEST(Atlas, ReadsPageSettingsAndIndexedRegions) {
     RecordingLoader loader;
     Atlas atlas(Fixture("new_format.atlas"), &loader);
     ASSERT_EQ(atlas.GetPages().size(), 2u);
@@ -69,12 +67,11 @@ TEST(Atlas, ReadsPageSettingsAndIndexedRegions)
     EXPECT_EQ(atlas.FindRegion("run", 1)->x, 0);
     EXPECT_EQ(atlas.FindRegion("run", 7), nullptr);
     EXPECT_EQ(atlas.FindRegion("spark")->page, &fx);
-    EXPECT_EQ(atlas.FindRegion("spark")->degrees, 90);  // numeric rotate
+    EXPECT_EQ(atlas.FindRegion("spark")->degrees, 90); // numeric rotate
     EXPECT_EQ(atlas.FindRegion("nothing"), nullptr);
 }
 
-TEST(Atlas, CallsTheLoaderOncePerPageAndUnloadsOnDestruction)
-{
+TEST(Atlas, CallsTheLoaderOncePerPageAndUnloadsOnDestruction) {
     RecordingLoader loader;
     {
         Atlas atlas(Fixture("new_format.atlas"), &loader);
@@ -90,11 +87,9 @@ TEST(Atlas, CallsTheLoaderOncePerPageAndUnloadsOnDestruction)
 
 // The engine's loader throws the page path when an image is missing; that must reach the caller,
 // and pages already loaded must be released.
-TEST(Atlas, LoaderExceptionPassesThroughAfterReleasingLoadedPages)
-{
+TEST(Atlas, LoaderExceptionPassesThroughAfterReleasingLoadedPages) {
     struct Throwing : RecordingLoader {
-        void Load(AtlasPage& page, const std::string& path) override
-        {
+        void Load(AtlasPage& page, const std::string& path) override {
             if (loaded.size() == 1) throw path;
             RecordingLoader::Load(page, path);
         }
@@ -109,11 +104,9 @@ TEST(Atlas, LoaderExceptionPassesThroughAfterReleasingLoadedPages)
     EXPECT_EQ(loader.unloaded[0], &loader.tokens[0]);
 }
 
-TEST(Atlas, LoaderMayFillInAMissingPageSize)
-{
+TEST(Atlas, LoaderMayFillInAMissingPageSize) {
     struct Sizing : RecordingLoader {
-        void Load(AtlasPage& page, const std::string& path) override
-        {
+        void Load(AtlasPage& page, const std::string& path) override {
             RecordingLoader::Load(page, path);
             page.width = 100;
             page.height = 50;
@@ -133,8 +126,7 @@ inline void PrintTo(const BadAtlas& c, std::ostream* os) { *os << c.expected; }
 
 class AtlasRefuses : public ::testing::TestWithParam<BadAtlas> {};
 
-TEST_P(AtlasRefuses, WithAMessageNamingTheFile)
-{
+TEST_P(AtlasRefuses, WithAMessageNamingTheFile) {
     std::string reported;
     SetErrorHandler([&](const std::string& m) { reported = m; });
     std::string error;
@@ -146,16 +138,14 @@ TEST_P(AtlasRefuses, WithAMessageNamingTheFile)
     EXPECT_EQ(reported, error);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AtlasRefuses,
-    ::testing::Values(BadAtlas{"p.png\nsize: 64, x\n", "'size' expects integers"},
-                      BadAtlas{"p.png\nr\nbounds: 1, 2, 3\n", "'bounds' expects 4 values"},
-                      BadAtlas{"p.png\nr\nrotate: 180\n", "rotation 180"},
-                      BadAtlas{"p.png\nfilter: Linear, Fuzzy\n", "unknown texture filter 'Fuzzy'"},
-                      BadAtlas{"p.png\nr\nbounds: 0, 0, -4, 4\n", "negative size"}));
+INSTANTIATE_TEST_SUITE_P(Cases, AtlasRefuses,
+                         ::testing::Values(BadAtlas{"p.png\nsize: 64, x\n", "'size' expects integers"},
+                                           BadAtlas{"p.png\nr\nbounds: 1, 2, 3\n", "'bounds' expects 4 values"},
+                                           BadAtlas{"p.png\nr\nrotate: 180\n", "rotation 180"},
+                                           BadAtlas{"p.png\nfilter: Linear, Fuzzy\n", "unknown texture filter 'Fuzzy'"},
+                                           BadAtlas{"p.png\nr\nbounds: 0, 0, -4, 4\n", "negative size"}));
 
-TEST(Atlas, MissingFileIsRefused)
-{
+TEST(Atlas, MissingFileIsRefused) {
     std::string error;
     EXPECT_EQ(Atlas::Load(Fixture("no_such.atlas"), nullptr, &error), nullptr);
     EXPECT_NE(error.find("no_such.atlas"), std::string::npos);

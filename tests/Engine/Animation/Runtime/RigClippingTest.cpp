@@ -8,15 +8,13 @@ using rigtest::Read;
 
 namespace {
 
-float TriangleArea(const std::vector<float>& v, const std::vector<uint32_t>& t, size_t i)
-{
+float TriangleArea(const std::vector<float>& v, const std::vector<uint32_t>& t, size_t i) {
     float x1 = v[t[i] * 2], y1 = v[t[i] * 2 + 1], x2 = v[t[i + 1] * 2], y2 = v[t[i + 1] * 2 + 1];
     float x3 = v[t[i + 2] * 2], y3 = v[t[i + 2] * 2 + 1];
     return std::fabs((x2 - x1) * (y3 - y1) - (x3 - x1) * (y2 - y1)) / 2;
 }
 
-float PolygonArea(const std::vector<float>& p)
-{
+float PolygonArea(const std::vector<float>& p) {
     float a = 0;
     size_t n = p.size() / 2;
     for (size_t i = 0; i < n; ++i) {
@@ -35,8 +33,7 @@ const char* kClipRig = R"("bones": [{"name": "root"}],
         "a": {"q": {"x": 5, "y": 5, "width": 10, "height": 10}},
         "b": {"q": {"x": 5, "y": 5, "width": 10, "height": 10}}}}])";
 
-TEST(SkeletonClipping, ClipsAQuadByATriangleKeepingUVs)
-{
+TEST(SkeletonClipping, ClipsAQuadByATriangleKeepingUVs) {
     auto loaded = Read(Doc(kClipRig));
     ASSERT_TRUE(loaded.data) << loaded.error;
     Skeleton skeleton(*loaded.data);
@@ -47,7 +44,7 @@ TEST(SkeletonClipping, ClipsAQuadByATriangleKeepingUVs)
     ASSERT_EQ(clipSlot.GetAttachment()->GetType(), AttachmentType::Clipping);
     EXPECT_EQ(clipper.ClipStart(clipSlot, static_cast<ClippingAttachment*>(clipSlot.GetAttachment())), 1u);
     ASSERT_TRUE(clipper.IsClipping());
-    EXPECT_GT(PolygonArea(clipper.GetClippingPolygons()[0]), 0);  // counter-clockwise, though given clockwise
+    EXPECT_GT(PolygonArea(clipper.GetClippingPolygons()[0]), 0); // counter-clockwise, though given clockwise
 
     Slot& a = *skeleton.FindSlot("a");
     auto& quad = static_cast<RegionAttachment&>(*a.GetAttachment());
@@ -68,7 +65,7 @@ TEST(SkeletonClipping, ClipsAQuadByATriangleKeepingUVs)
     }
     EXPECT_NEAR(area, 50, 1e-3f);
     for (size_t i = 0; i < cv.size(); i += 2) {
-        EXPECT_LE(cv[i] + cv[i + 1], 10 + 1e-4f);  // inside the triangle
+        EXPECT_LE(cv[i] + cv[i + 1], 10 + 1e-4f); // inside the triangle
         EXPECT_NEAR(cu[i], cv[i] / 10, 1e-5f);
         EXPECT_NEAR(cu[i + 1], 1 - cv[i + 1] / 10, 1e-5f);
     }
@@ -80,8 +77,7 @@ TEST(SkeletonClipping, ClipsAQuadByATriangleKeepingUVs)
     EXPECT_FALSE(clipper.IsClipping());
 }
 
-TEST(SkeletonClipping, TrianglesInsideOrOutsidePassOrDropWhole)
-{
+TEST(SkeletonClipping, TrianglesInsideOrOutsidePassOrDropWhole) {
     SkeletonClipping clipper;
     auto loaded = Read(Doc(kClipRig));
     ASSERT_TRUE(loaded.data);
@@ -91,15 +87,14 @@ TEST(SkeletonClipping, TrianglesInsideOrOutsidePassOrDropWhole)
     clipper.ClipStart(clipSlot, static_cast<ClippingAttachment*>(clipSlot.GetAttachment()));
     const float v[] = {1, 1, 2, 1, 1, 2, 20, 20, 21, 20, 20, 21};
     const float uv[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0, 0, 0, 0, 0, 0};
-    const uint32_t tris[] = {0, 1, 2, 3, 4, 5, 0, 1, 9};  // the last one indexes past the vertices
+    const uint32_t tris[] = {0, 1, 2, 3, 4, 5, 0, 1, 9}; // the last one indexes past the vertices
     clipper.ClipTriangles(v, 6, 2, tris, 9, uv, 2);
     ASSERT_EQ(clipper.GetClippedTriangles().size(), 3u);
     EXPECT_EQ(clipper.GetClippedVertices(), std::vector<float>(v, v + 6));
     EXPECT_EQ(clipper.GetClippedUVs(), std::vector<float>(uv, uv + 6));
 }
 
-TEST(SkeletonClipping, ConcavePolygonSplitsIntoConvexPartsCoveringIt)
-{
+TEST(SkeletonClipping, ConcavePolygonSplitsIntoConvexPartsCoveringIt) {
     // An L: 2 x 2 square without its top-right quarter, area 3.
     const std::vector<float> l = {0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2};
     auto parts = SkeletonClipping::MakeConvex(l);
@@ -114,7 +109,8 @@ TEST(SkeletonClipping, ConcavePolygonSplitsIntoConvexPartsCoveringIt)
 
     // Clipping a quad over the whole L keeps exactly the L's area.
     SkeletonClipping clipper;
-    auto loaded = Read(Doc(R"("bones": [{"name": "root"}], "slots": [{"name": "clip", "bone": "root", "attachment": "c"}],
+    auto loaded =
+        Read(Doc(R"("bones": [{"name": "root"}], "slots": [{"name": "clip", "bone": "root", "attachment": "c"}],
         "skins": [{"name": "default", "attachments": {"clip": {"c": {"type": "clipping", "vertexCount": 6,
             "vertices": [0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2]}}}}])"));
     ASSERT_TRUE(loaded.data) << loaded.error;

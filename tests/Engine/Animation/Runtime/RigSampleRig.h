@@ -10,20 +10,18 @@ namespace rigtest {
 struct SampleRigSize {
     int bones = 60;
     int slots = 40;
-    int meshes = 20;        // the first slots get weighted meshes, the rest regions
+    int meshes = 20; // the first slots get weighted meshes, the rest regions
     int meshVertices = 100;
 };
 
-inline std::string SampleRigAtlas()
-{
+inline std::string SampleRigAtlas() {
     return "sample.png\nsize: 512, 512\nfilter: Linear, Linear\nskin\nbounds: 0, 0, 256, 256\n"
            "part\nrotate: true\nbounds: 256, 0, 64, 128\noffsets: 4, 4, 72, 136\n";
 }
 
 // Bones form a binary tree; each mesh vertex is weighted half to its slot's bone, half to the parent.
 // Animation "run" (1 s) keys every bone's rotation with Bézier curves and a third of them with translations.
-inline std::string SampleRigJson(const SampleRigSize& size = {})
-{
+inline std::string SampleRigJson(const SampleRigSize& size = {}) {
     std::ostringstream j;
     j << R"({"skeleton": {"spine": "4.1.24"}, "bones": [)";
     for (int i = 0; i < size.bones; ++i) {

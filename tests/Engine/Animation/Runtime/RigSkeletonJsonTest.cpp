@@ -19,8 +19,7 @@ inline void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.version; 
 
 class SkeletonJsonVersion : public ::testing::TestWithParam<VersionCase> {};
 
-TEST_P(SkeletonJsonVersion, OnlyMajorMinor41IsRead)
-{
+TEST_P(SkeletonJsonVersion, OnlyMajorMinor41IsRead) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root"}])", GetParam().version), "hero.json");
     EXPECT_EQ(loaded.data != nullptr, GetParam().accepted) << loaded.error;
     if (!GetParam().accepted) {
@@ -36,8 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Versions, SkeletonJsonVersion,
                                            VersionCase{"4.2.11", false}, VersionCase{"3.8.99", false},
                                            VersionCase{"4.10.1", false}));
 
-TEST(SkeletonJson, MissingVersionIsRefused)
-{
+TEST(SkeletonJson, MissingVersionIsRefused) {
     auto loaded = Read(R"({"bones": [{"name": "root"}]})", "plain.json");
     EXPECT_EQ(loaded.data, nullptr);
     EXPECT_NE(loaded.error.find("plain.json"), std::string::npos);
@@ -46,16 +44,15 @@ TEST(SkeletonJson, MissingVersionIsRefused)
 
 struct BrokenCase {
     const char* name;
-    const char* body;      // sections inside a 4.1 document
-    const char* expected;  // part of the message
+    const char* body;     // sections inside a 4.1 document
+    const char* expected; // part of the message
 };
 
 inline void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.name; }
 
 class SkeletonJsonRefuses : public ::testing::TestWithParam<BrokenCase> {};
 
-TEST_P(SkeletonJsonRefuses, WithAMessageNamingTheFileAndTheFault)
-{
+TEST_P(SkeletonJsonRefuses, WithAMessageNamingTheFileAndTheFault) {
     std::string reported;
     SetErrorHandler([&](const std::string& m) { reported = m; });
     auto loaded = Read(Doc(GetParam().body), "broken.json");
@@ -82,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "unknown bone 'ghost'"},
         BrokenCase{"SlotBoneMissing", R"("bones": [{"name": "root"}], "slots": [{"name": "s"}])",
                    "missing required 'bone'"},
-        BrokenCase{"SlotColourBad", R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "red"}])",
+        BrokenCase{"SlotColourBad",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root", "color": "red"}])",
                    "hex colour"},
         BrokenCase{"SkinSlotUnknown",
                    R"("bones": [{"name": "root"}], "skins": [{"name": "default", "attachments": {"nope": {}}}])",
@@ -138,12 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                    R"("bones": [{"name": "r"}, {"name": "a", "parent": "r"}, {"name": "b", "parent": "a"}],
                       "ik": [{"name": "k", "bones": ["r", "a", "b"], "target": "r"}])",
                    "1 or 2 bones"},
-        BrokenCase{"AnimationUnknownBone",
-                   R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"leg": {"rotate": [{"value": 1}]}}}})",
-                   "unknown bone 'leg'"},
-        BrokenCase{"KeysOutOfOrder",
-                   R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}}})",
-                   "earlier than the key before"},
+        BrokenCase{
+            "AnimationUnknownBone",
+            R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"leg": {"rotate": [{"value": 1}]}}}})",
+            "unknown bone 'leg'"},
+        BrokenCase{
+            "KeysOutOfOrder",
+            R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"root": {"rotate": [{"time": 1}, {"time": 0.5}]}}}})",
+            "earlier than the key before"},
         BrokenCase{"BezierTooShort",
                    R"("bones": [{"name": "root"}], "animations": {"run": {"bones": {"root": {"translate": [
                       {"time": 0, "curve": [0.1, 0, 0.9, 1]}, {"time": 1, "x": 1}]}}}})",
@@ -168,16 +168,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"AnimationsNotObject", R"("bones": [{"name": "root"}], "animations": [])", "must be an object"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SkeletonJson, MalformedFilesOnDiskAreRefusedByName)
-{
+TEST(SkeletonJson, MalformedFilesOnDiskAreRefusedByName) {
     struct FileCase {
         const char* file;
         const char* expected;
     };
-    for (const FileCase& k : {FileCase{"broken_parent.json", "parent 'shoulder'"},
-                              FileCase{"broken_mesh.json", "triangle index 5"},
-                              FileCase{"old_version.json", "3.8.99"}, FileCase{"truncated.json", "not valid JSON"},
-                              FileCase{"no_such_file.json", "cannot open"}}) {
+    for (const FileCase& k :
+         {FileCase{"broken_parent.json", "parent 'shoulder'"}, FileCase{"broken_mesh.json", "triangle index 5"},
+          FileCase{"old_version.json", "3.8.99"}, FileCase{"truncated.json", "not valid JSON"},
+          FileCase{"no_such_file.json", "cannot open"}}) {
         SkeletonJson reader(static_cast<AttachmentLoader*>(nullptr));
         auto data = reader.ReadSkeletonDataFile(Fixture(k.file));
         EXPECT_EQ(data, nullptr) << k.file;
@@ -186,8 +185,7 @@ TEST(SkeletonJson, MalformedFilesOnDiskAreRefusedByName)
     }
 }
 
-TEST(SkeletonJson, NotJsonAtAllIsRefused)
-{
+TEST(SkeletonJson, NotJsonAtAllIsRefused) {
     for (const char* text : {"", "{", "[1, 2]", "\"text\"", "{\"skeleton\": 5}"}) {
         auto loaded = Read(text, "junk.json");
         EXPECT_EQ(loaded.data, nullptr) << text;
@@ -195,8 +193,7 @@ TEST(SkeletonJson, NotJsonAtAllIsRefused)
     }
 }
 
-TEST(SkeletonJson, MissingAtlasRegionRefusesTheFile)
-{
+TEST(SkeletonJson, MissingAtlasRegionRefusesTheFile) {
     Atlas atlas("p.png\nsize: 8, 8\nhere\nbounds: 0, 0, 8, 8\n", "", nullptr, "small.atlas");
     auto loaded = rigtest::ReadWithAtlas(Doc(R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
         "skins": [{"name": "default", "attachments": {"s": {"r": {"path": "missing", "width": 1, "height": 1}}}}])"),
@@ -206,8 +203,7 @@ TEST(SkeletonJson, MissingAtlasRegionRefusesTheFile)
     EXPECT_NE(loaded.error.find("region 'missing' not found"), std::string::npos) << loaded.error;
 }
 
-TEST(SkeletonJson, ReadsDefaultsEventsAndScale)
-{
+TEST(SkeletonJson, ReadsDefaultsEventsAndScale) {
     SkeletonJson reader(static_cast<AttachmentLoader*>(nullptr));
     reader.SetScale(2);
     auto data = reader.ReadSkeletonData(Doc(R"("bones": [{"name": "root", "x": 3, "length": 4, "inherit": "noScale"}],
@@ -220,13 +216,13 @@ TEST(SkeletonJson, ReadsDefaultsEventsAndScale)
     ASSERT_TRUE(data) << reader.GetError();
     EXPECT_FLOAT_EQ(data->bones[0]->x, 6);
     EXPECT_FLOAT_EQ(data->bones[0]->length, 8);
-    EXPECT_EQ(data->bones[0]->inherit, Inherit::NoScale);  // the newer key name is accepted too
+    EXPECT_EQ(data->bones[0]->inherit, Inherit::NoScale); // the newer key name is accepted too
     auto* r = static_cast<RegionAttachment*>(data->defaultSkin->GetAttachment(0, "r"));
     ASSERT_NE(r, nullptr);
     EXPECT_FLOAT_EQ(r->width, 20);
     EXPECT_FLOAT_EQ(r->x, 2);
     EXPECT_EQ(r->path, "r");
-    EXPECT_EQ(data->defaultSkin->GetAttachment(0, "p"), nullptr);  // path attachments are skipped
+    EXPECT_EQ(data->defaultSkin->GetAttachment(0, "p"), nullptr); // path attachments are skipped
     const EventData* hit = data->FindEvent("hit");
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->intValue, 3);
@@ -239,8 +235,7 @@ TEST(SkeletonJson, ReadsDefaultsEventsAndScale)
     EXPECT_EQ(plain->stringValue, "");
 }
 
-TEST(SkeletonJson, LinkedMeshSharesGeometryWithItsParent)
-{
+TEST(SkeletonJson, LinkedMeshSharesGeometryWithItsParent) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
         "skins": [{"name": "default", "attachments": {"s": {"base": {"type": "mesh", "uvs": [0,0,1,0,1,1],
                        "triangles": [0, 1, 2], "hull": 3, "vertices": [0,0,4,0,4,4]}}}},
@@ -266,8 +261,7 @@ namespace {
 // Damaged copies of a valid file (cut short, single characters changed) must either load into data
 // that poses without reading out of bounds, or be refused with the file's name. Run under the
 // sanitizers this catches unchecked indices.
-TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused)
-{
+TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused) {
     std::ifstream in(Fixture("rich.json"));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(text.size(), 100u);
@@ -297,7 +291,8 @@ TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused)
                 if (!a) continue;
                 if (a->GetType() == AttachmentType::Region)
                     static_cast<RegionAttachment*>(a)->ComputeWorldVertices(*slot, out.data(), 0, 2);
-                else if (a->GetType() != AttachmentType::Point && static_cast<VertexAttachment*>(a)->worldVerticesLength <= out.size())
+                else if (a->GetType() != AttachmentType::Point &&
+                         static_cast<VertexAttachment*>(a)->worldVerticesLength <= out.size())
                     static_cast<VertexAttachment*>(a)->ComputeWorldVertices(*slot, out.data());
             }
         }

@@ -10,10 +10,10 @@ constexpr float kTol = 1e-4f;
 
 struct InheritCase {
     const char* name;
-    const char* parent;  // parent bone fields
+    const char* parent; // parent bone fields
     const char* mode;
     float childRotation;
-    float a, b, c, d;  // expected child world matrix
+    float a, b, c, d; // expected child world matrix
 };
 
 inline void PrintTo(const InheritCase& c, std::ostream* os) { *os << c.name; }
@@ -21,13 +21,13 @@ inline void PrintTo(const InheritCase& c, std::ostream* os) { *os << c.name; }
 class BoneWorldTransform : public ::testing::TestWithParam<InheritCase> {};
 
 // Expected matrices are worked out by hand from the per-mode rules.
-TEST_P(BoneWorldTransform, FollowsTheInheritMode)
-{
+TEST_P(BoneWorldTransform, FollowsTheInheritMode) {
     const InheritCase& k = GetParam();
     std::string body = std::string(R"("bones": [{"name": "root"},
-        {"name": "p", "parent": "root", "x": 10, )") + k.parent + R"(},
-        {"name": "c", "parent": "p", "x": 5, "rotation": )" + std::to_string(k.childRotation) +
-                       R"(, "transform": ")" + k.mode + R"("}])";
+        {"name": "p", "parent": "root", "x": 10, )") +
+                       k.parent + R"(},
+        {"name": "c", "parent": "p", "x": 5, "rotation": )" +
+                       std::to_string(k.childRotation) + R"(, "transform": ")" + k.mode + R"("}])";
     auto loaded = Read(Doc(body));
     ASSERT_TRUE(loaded.data) << loaded.error;
     Skeleton skeleton(*loaded.data);
@@ -62,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   -k30s, k30s, k30c}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Skeleton, RootUsesSkeletonPositionAndFlip)
-{
+TEST(Skeleton, RootUsesSkeletonPositionAndFlip) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root", "x": 3, "y": 4, "rotation": 90}])"));
     ASSERT_TRUE(loaded.data);
     Skeleton skeleton(*loaded.data);
@@ -75,13 +74,12 @@ TEST(Skeleton, RootUsesSkeletonPositionAndFlip)
     EXPECT_NEAR(root.worldX, 97, kTol);
     EXPECT_NEAR(root.worldY, 54, kTol);
     EXPECT_NEAR(root.a, 0, kTol);
-    EXPECT_NEAR(root.b, 1, kTol);  // cos(180) * -1
+    EXPECT_NEAR(root.b, 1, kTol); // cos(180) * -1
     EXPECT_NEAR(root.c, 1, kTol);
     EXPECT_NEAR(root.d, 0, kTol);
 }
 
-TEST(Skeleton, AppliedTransformRecoversLocalValuesFromWorld)
-{
+TEST(Skeleton, AppliedTransformRecoversLocalValuesFromWorld) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root", "rotation": 20, "scaleX": 1.5},
         {"name": "b", "parent": "root", "x": 4, "y": -2, "rotation": 35, "scaleX": 0.8, "scaleY": -1.3, "shearY": 12}])"));
     ASSERT_TRUE(loaded.data);
@@ -102,11 +100,11 @@ TEST(Skeleton, AppliedTransformRecoversLocalValuesFromWorld)
 
 // Page 64 x 64. "r": packed 16 x 8 at (10, 20), original 20 x 16, 2 px stripped left, 4 bottom.
 // "t": the same image stored rotated at (30, 0), taking 8 x 16 on the page.
-const char* kRegionAtlas = "page.png\nsize: 64, 64\nr\nbounds: 10, 20, 16, 8\noffsets: 2, 4, 20, 16\n"
-                           "t\nrotate: true\nbounds: 30, 0, 16, 8\noffsets: 2, 4, 20, 16\n";
+const char* kRegionAtlas =
+    "page.png\nsize: 64, 64\nr\nbounds: 10, 20, 16, 8\noffsets: 2, 4, 20, 16\n"
+    "t\nrotate: true\nbounds: 30, 0, 16, 8\noffsets: 2, 4, 20, 16\n";
 
-TEST(RegionAttachment, CornersSitOnThePackedPartOfTheImage)
-{
+TEST(RegionAttachment, CornersSitOnThePackedPartOfTheImage) {
     Atlas atlas(kRegionAtlas, "", nullptr, "regions.atlas");
     auto loaded = rigtest::ReadWithAtlas(Doc(R"("bones": [{"name": "root", "x": 1, "y": 2}],
         "slots": [{"name": "s", "bone": "root", "attachment": "r"}],
@@ -129,16 +127,15 @@ TEST(RegionAttachment, CornersSitOnThePackedPartOfTheImage)
         EXPECT_NEAR(out[3 + i * 8], expected[i * 2], kTol) << "corner " << i;
         EXPECT_NEAR(out[3 + i * 8 + 1], expected[i * 2 + 1], kTol) << "corner " << i;
     }
-    EXPECT_EQ(out[0], -1.0f);  // nothing written before the offset
-    EXPECT_EQ(out[5], -1.0f);  // nor between strides
+    EXPECT_EQ(out[0], -1.0f); // nothing written before the offset
+    EXPECT_EQ(out[5], -1.0f); // nor between strides
 
     const float u = 10 / 64.0f, v = 20 / 64.0f, u2 = 26 / 64.0f, v2 = 28 / 64.0f;
     const float uvs[8] = {u, v2, u, v, u2, v, u2, v2};
     for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(region.GetUVs()[i], uvs[i]);
 }
 
-TEST(RegionAttachment, RotatedRegionTurnsItsUVsAndAttachmentRotationTurnsCorners)
-{
+TEST(RegionAttachment, RotatedRegionTurnsItsUVsAndAttachmentRotationTurnsCorners) {
     Atlas atlas(kRegionAtlas, "", nullptr, "regions.atlas");
     auto loaded = rigtest::ReadWithAtlas(Doc(R"("bones": [{"name": "root"}],
         "slots": [{"name": "s", "bone": "root", "attachment": "t"}],
@@ -170,8 +167,7 @@ const char* kWeightedMesh = R"("bones": [{"name": "root"}, {"name": "b", "parent
         "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2], "hull": 3,
         "vertices": [1, 0, 1, 2, 1,  2, 0, 4, 0, 0.5, 1, 0, 2, 0.5,  1, 1, 2, 0, 1]}}}}])";
 
-TEST(MeshAttachment, WeightedVerticesBlendTheirBones)
-{
+TEST(MeshAttachment, WeightedVerticesBlendTheirBones) {
     auto loaded = Read(Doc(kWeightedMesh));
     ASSERT_TRUE(loaded.data) << loaded.error;
     Skeleton skeleton(*loaded.data);
@@ -202,8 +198,7 @@ TEST(MeshAttachment, WeightedVerticesBlendTheirBones)
     EXPECT_NEAR(out[4], 20, kTol);
 }
 
-TEST(MeshAttachment, UVsMapIntoTheRegionIncludingStrippedAndRotatedOnes)
-{
+TEST(MeshAttachment, UVsMapIntoTheRegionIncludingStrippedAndRotatedOnes) {
     Atlas atlas(kRegionAtlas, "", nullptr, "regions.atlas");
     const char* body = R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
         "skins": [{"name": "default", "attachments": {"s": {
@@ -231,8 +226,7 @@ const char* kSkins = R"("bones": [{"name": "root"}, {"name": "hat", "parent": "r
                                                   "other": {"p": {"type": "point", "x": 3, "rotation": 45}}}},
               {"name": "red", "bones": ["hat"], "attachments": {"body": {"look": {"name": "red-look", "width": 2, "height": 2}}}}])";
 
-TEST(Skeleton, SkinsFallBackToTheDefaultSkin)
-{
+TEST(Skeleton, SkinsFallBackToTheDefaultSkin) {
     auto loaded = Read(Doc(kSkins));
     ASSERT_TRUE(loaded.data) << loaded.error;
     Skeleton skeleton(*loaded.data);
@@ -243,16 +237,15 @@ TEST(Skeleton, SkinsFallBackToTheDefaultSkin)
     ASSERT_TRUE(skeleton.SetSkin("red"));
     EXPECT_EQ(body.GetAttachment()->GetName(), "red-look");
     EXPECT_TRUE(skeleton.FindBone("hat")->IsActive());
-    EXPECT_NE(skeleton.GetAttachment(1, "p"), nullptr);  // from the default skin
+    EXPECT_NE(skeleton.GetAttachment(1, "p"), nullptr); // from the default skin
 
-    skeleton.SetSkin(static_cast<Skin*>(nullptr));  // "no skin": the default one only
+    skeleton.SetSkin(static_cast<Skin*>(nullptr)); // "no skin": the default one only
     skeleton.SetSlotsToSetupPose();
     EXPECT_EQ(body.GetAttachment()->GetName(), "look");
     EXPECT_FALSE(skeleton.SetSkin("blue"));
 }
 
-TEST(Skeleton, SlotSetupColoursAndBlend)
-{
+TEST(Skeleton, SlotSetupColoursAndBlend) {
     auto loaded = Read(Doc(kSkins));
     ASSERT_TRUE(loaded.data) << loaded.error;
     const SlotData& body = *loaded.data->FindSlot("body");
@@ -281,8 +274,7 @@ TEST(Skeleton, SlotSetupColoursAndBlend)
     EXPECT_NEAR(p->ComputeWorldRotation(*skeleton.GetRootBone()), 135, 1e-3f);
 }
 
-TEST(Skeleton, IkConstraintPointsOneBoneAtItsTarget)
-{
+TEST(Skeleton, IkConstraintPointsOneBoneAtItsTarget) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root"}, {"name": "arm", "parent": "root", "x": 1, "length": 5},
         {"name": "target", "parent": "root", "x": 1, "y": 10}],
         "ik": [{"name": "aim", "bones": ["arm"], "target": "target"}])"));
@@ -295,8 +287,7 @@ TEST(Skeleton, IkConstraintPointsOneBoneAtItsTarget)
     EXPECT_NEAR(skeleton.FindBone("arm")->GetWorldRotationX(), 45, 1e-3f);
 }
 
-TEST(Skeleton, TwoBoneIkReachesAReachableTarget)
-{
+TEST(Skeleton, TwoBoneIkReachesAReachableTarget) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 5},
         {"name": "lower", "parent": "upper", "x": 5, "length": 5},
         {"name": "target", "parent": "root", "x": 6, "y": 6}],
@@ -311,8 +302,7 @@ TEST(Skeleton, TwoBoneIkReachesAReachableTarget)
     EXPECT_NEAR(tipY, 6, 1e-3f);
 }
 
-TEST(Skeleton, TransformConstraintCopiesTheTargetsWorldTransform)
-{
+TEST(Skeleton, TransformConstraintCopiesTheTargetsWorldTransform) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root"}, {"name": "follower", "parent": "root", "x": 3},
         {"name": "child", "parent": "follower", "x": 1},
         {"name": "target", "parent": "root", "x": 10, "y": 5, "rotation": 30, "scaleX": 2}],
@@ -322,7 +312,7 @@ TEST(Skeleton, TransformConstraintCopiesTheTargetsWorldTransform)
     skeleton.UpdateWorldTransform();
     const Bone& f = *skeleton.FindBone("follower");
     EXPECT_NEAR(f.worldX, 10, kTol);
-    EXPECT_NEAR(f.worldY, 0, kTol);  // mixY 0 keeps its own y
+    EXPECT_NEAR(f.worldY, 0, kTol); // mixY 0 keeps its own y
     EXPECT_NEAR(f.GetWorldRotationX(), 30, 1e-3f);
     EXPECT_NEAR(f.GetWorldScaleX(), 2, kTol);
     // Children follow the constrained bone.

@@ -15,8 +15,7 @@ using rigtest::Fixture;
 
 namespace {
 
-json Snapshot(Skeleton& skeleton)
-{
+json Snapshot(Skeleton& skeleton) {
     json pose;
     for (auto& b : skeleton.GetBones())
         pose["bones"][b->GetData().name] = {b->a, b->b, b->c, b->d, b->worldX, b->worldY};
@@ -42,15 +41,15 @@ json Snapshot(Skeleton& skeleton)
     return pose;
 }
 
-void ExpectNear(const json& expected, const json& actual, const std::string& path)
-{
+void ExpectNear(const json& expected, const json& actual, const std::string& path) {
     if (expected.is_number()) {
         ASSERT_TRUE(actual.is_number()) << path;
         EXPECT_NEAR(actual.get<double>(), expected.get<double>(), 1e-3) << path;
     } else if (expected.is_array()) {
         ASSERT_TRUE(actual.is_array()) << path;
         ASSERT_EQ(actual.size(), expected.size()) << path;
-        for (size_t i = 0; i < expected.size(); ++i) ExpectNear(expected[i], actual[i], path + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < expected.size(); ++i)
+            ExpectNear(expected[i], actual[i], path + "[" + std::to_string(i) + "]");
     } else if (expected.is_object()) {
         ASSERT_TRUE(actual.is_object()) << path;
         for (auto& [k, v] : expected.items()) {
@@ -62,8 +61,7 @@ void ExpectNear(const json& expected, const json& actual, const std::string& pat
     }
 }
 
-TEST(StoredPose, RichRigMatchesTheStoredPoseAtFixedTimes)
-{
+TEST(StoredPose, RichRigMatchesTheStoredPoseAtFixedTimes) {
     Atlas atlas(Fixture("rich.atlas"), nullptr);
     SkeletonJson reader(&atlas);
     auto data = reader.ReadSkeletonDataFile(Fixture("rich.json"));
@@ -99,8 +97,7 @@ TEST(StoredPose, RichRigMatchesTheStoredPoseAtFixedTimes)
     ExpectNear(expected, actual, "pose");
 }
 
-TEST(SampleRig, LoadsWithTheBenchmarkSizesAndPoses)
-{
+TEST(SampleRig, LoadsWithTheBenchmarkSizesAndPoses) {
     auto atlas = Atlas::FromText(rigtest::SampleRigAtlas(), "", nullptr, "sample.atlas");
     SkeletonJson reader(atlas.get());
     auto data = reader.ReadSkeletonData(rigtest::SampleRigJson(), "sample.json");

@@ -16,8 +16,7 @@ inline std::string Fixture(const std::string& name) { return std::string(RIG_FIX
 // Records load/unload calls; hands out page numbers as renderer objects.
 class RecordingLoader : public rig::TextureLoader {
 public:
-    void Load(rig::AtlasPage& page, const std::string& path) override
-    {
+    void Load(rig::AtlasPage& page, const std::string& path) override {
         loaded.push_back(path);
         page.rendererObject = &tokens[loaded.size() - 1];
     }
@@ -28,8 +27,7 @@ public:
 };
 
 // Wraps skeleton sections in a 4.1 document: Doc(R"("bones": [...], "slots": [...])").
-inline std::string Doc(const std::string& body, const std::string& version = "4.1.24")
-{
+inline std::string Doc(const std::string& body, const std::string& version = "4.1.24") {
     return R"({"skeleton": {"spine": ")" + version + R"("}, )" + body + "}";
 }
 
@@ -39,8 +37,7 @@ struct Loaded {
 };
 
 // Reads JSON text without an atlas (attachments get no texture region).
-inline Loaded Read(const std::string& text, const std::string& name = "test.json")
-{
+inline Loaded Read(const std::string& text, const std::string& name = "test.json") {
     rig::SkeletonJson reader(static_cast<rig::AttachmentLoader*>(nullptr));
     Loaded out;
     out.data = reader.ReadSkeletonData(text, name);
@@ -48,8 +45,7 @@ inline Loaded Read(const std::string& text, const std::string& name = "test.json
     return out;
 }
 
-inline Loaded ReadWithAtlas(const std::string& text, const rig::Atlas& atlas, const std::string& name = "test.json")
-{
+inline Loaded ReadWithAtlas(const std::string& text, const rig::Atlas& atlas, const std::string& name = "test.json") {
     rig::SkeletonJson reader(&atlas);
     Loaded out;
     out.data = reader.ReadSkeletonData(text, name);
@@ -60,8 +56,7 @@ inline Loaded ReadWithAtlas(const std::string& text, const rig::Atlas& atlas, co
 // Collects listener calls as readable strings: "start:A", "event:mid", "complete:A" ...
 class RecordingListener : public rig::AnimationStateListenerObject {
 public:
-    void Callback(rig::AnimationState*, rig::EventType type, rig::TrackEntry* entry, const rig::Event* event) override
-    {
+    void Callback(rig::AnimationState*, rig::EventType type, rig::TrackEntry* entry, const rig::Event* event) override {
         static const char* names[] = {"start", "interrupt", "end", "complete", "dispose", "event"};
         std::string s = names[(int)type];
         s += ":";
