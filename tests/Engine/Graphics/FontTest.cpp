@@ -206,7 +206,8 @@ TEST(ComputeTextMesh, QuadsFollowThePenAcrossKerningAndLines) {
     ASSERT_EQ(model.vertices.size(), 18u);
     // A at the origin: top-left, bottom-left, bottom-right, top-left, bottom-right, top-right.
     const KTZ::KTVec2 a[] = {{1, 10}, {1, 0}, {9, 0}, {1, 10}, {9, 0}, {9, 10}};
-    const KTZ::KTVec2 uv[] = {{0, 0.75f}, {0, 0.5f}, {1.0f / 16, 0.5f}, {0, 0.75f}, {1.0f / 16, 0.5f}, {1.0f / 16, 0.75f}};
+    const KTZ::KTVec2 uv[] = {{0, 0.75f}, {0, 0.5f},         {1.0f / 16, 0.5f},
+                              {0, 0.75f}, {1.0f / 16, 0.5f}, {1.0f / 16, 0.75f}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(Corner(model, i), a[i]) << i;
         EXPECT_EQ(model.vertices[i].texCoord, uv[i]) << i;
@@ -260,13 +261,19 @@ TEST(Utf8ToWide, DecodesAndReplacesWithoutReadingPastTheEnd) {
         {"Año ¿qué?", u"Año ¿qué?"},
         {"\xE2\x82\xAC", u"€"},
         {"\xF0\x9F\x98\x80!", u"\U0001F600!"},
-        {"\xFF" "A", u"\uFFFDA"},           // a byte that starts no sequence
-        {"\x80" "A", u"\uFFFDA"},           // a stray continuation byte
-        {"\xC3" "A", u"\uFFFDA"},           // a sequence interrupted
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},      // an over-long lead, then a stray byte
-        {"\xE0\x80\xAF", u"\uFFFD"},        // an over-long sequence
-        {"\xED\xA0\x80", u"\uFFFD"},        // an encoded surrogate
-        {"\xF4\x90\x80\x80", u"\uFFFD"},    // beyond U+10FFFF
+        {"\xFF"
+         "A",
+         u"\uFFFDA"}, // a byte that starts no sequence
+        {"\x80"
+         "A",
+         u"\uFFFDA"}, // a stray continuation byte
+        {"\xC3"
+         "A",
+         u"\uFFFDA"},                              // a sequence interrupted
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},             // an over-long lead, then a stray byte
+        {"\xE0\x80\xAF", u"\uFFFD"},               // an over-long sequence
+        {"\xED\xA0\x80", u"\uFFFD"},               // an encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD"},           // beyond U+10FFFF
         {std::string("A\xC3\xB1", 2), u"A\uFFFD"}, // cut short by the end of the text
         {std::string("\xE2\x82\xAC", 2), u"\uFFFD"},
     };

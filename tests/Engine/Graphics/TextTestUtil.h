@@ -27,8 +27,8 @@ inline KTZ::FontInfo* MakeCodeFont() {
     for (int c = 0; c < 128; ++c) font->glyphs[size_t(c)].code = c;
     const float u = 1.0f / 16;
     for (int i = 0; i < 4; ++i)
-        font->glyphs[size_t('A' + i)] = {'A' + i,         1.0f,  float(-i),           9.0f + float(i), 10.0f + float(i),
-                                         u * float(i),    0.5f,  u * float(i + 1),    0.75f,           10.0f + float(i)};
+        font->glyphs[size_t('A' + i)] = {'A' + i,      1.0f, float(-i),        9.0f + float(i), 10.0f + float(i),
+                                         u * float(i), 0.5f, u * float(i + 1), 0.75f,           10.0f + float(i)};
     font->kerning[size_t('A') * 128 + 'B'] = -2.0f;
     return font;
 }

@@ -24,7 +24,8 @@ namespace {
 using KTZ::GetSystem;
 using KTZ::TextManager;
 
-constexpr const char* kSpanish = R"({ "Texts": { "FONT_TTF": "A.ttf", "FONT_PNG": "A.png", "HELLO": "¡Hola, niño!" } })";
+constexpr const char* kSpanish =
+    R"({ "Texts": { "FONT_TTF": "A.ttf", "FONT_PNG": "A.png", "HELLO": "¡Hola, niño!" } })";
 constexpr const char* kEnglish = R"({ "Texts": { "FONT_TTF": "B.ttf", "FONT_PNG": "B.png", "HELLO": "Hello!" } })";
 
 class TextManagerTest : public ::testing::Test {
