@@ -104,6 +104,19 @@ TEST_F(FontImport, GameFontBakesAll383CharactersAndFilesItsAtlasBesideIt) {
     EXPECT_FALSE(font->Has(u'ſ')) << "383 characters: 0 to 382";
 }
 
+TEST_F(FontImport, AtlasThatCannotBeWrittenLeavesTheOldFileWholeAndTheFontWorks) {
+    root.Write("data/Fonts/Virizaro_game-Regular.png", "the previous atlas");
+    std::filesystem::create_directories("data/Fonts/Virizaro_game-Regular.png.tmp"); // the write cannot start
+    FontInfo* font = Import("data/Fonts/Virizaro_game-Regular.ttf");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->glyphCount, 383);
+    EXPECT_EQ(root.Read("data/Fonts/Virizaro_game-Regular.png"), "the previous atlas");
+    KTZ::Texture* atlas = GetSystem<ResourceManager>()->GetResource<KTZ::Texture>("Virizaro_game-Regular.png")->Get();
+    ASSERT_NE(atlas, nullptr) << "the atlas comes from the bake, not from the file";
+    EXPECT_EQ(atlas->width, 1024);
+    EXPECT_EQ(reports.reports.size(), 0u) << reports.All();
+}
+
 TEST_F(FontImport, OnlyTheGameFontPathBakesTheExtendedRange) {
     root.Write("data/Fonts/Other.ttf", ShippedFontBytes());
     root.Write("my.fonts/Virizaro_game-Regular.ttf", ShippedFontBytes());
