@@ -72,7 +72,7 @@ bool TextManager::LoadLanguage(const std::string& name) {
     for (const char* key : {kFontKey, kAtlasKey})
         if (!table.count(key))
             return fail(std::string("lacks the text \"") + key + "\" (the " +
-                        (key == kFontKey ? "font" : "font atlas") + " its texts are drawn with)");
+                        (key == std::string(kFontKey) ? "font" : "font atlas") + " its texts are drawn with)");
 
     texts = std::move(table);
     fontName = texts[kFontKey];
@@ -95,15 +95,15 @@ std::string TextManager::GetText(const std::string& id) {
 void TextManager::MoveTextObjectsToFont() {
     Scene* scene = FindSystem<Scene>();
     if (!scene) return;
-    ResourceManager* resources = GetSystem<ResourceManager>();
     std::vector<GameObject*> objects;
     for (Space* space : scene->spaces)
         if (space) space->FindObjectsByTag(kTagText, objects, true);
+    if (objects.empty()) return;
+    ResourceManager* resources = GetSystem<ResourceManager>();
+    TResource<FontInfo>* newFont = resources->GetResource<FontInfo>(fontName);
     for (GameObject* object : objects) {
         auto* text = object->GetComp<TextRenderable>();
-        if (!text) continue;
-        TResource<FontInfo>* newFont = resources->GetResource<FontInfo>(fontName);
-        if (newFont != text->font) text->SetFont(newFont, resources->GetResource<Texture>(atlasName));
+        if (text && text->font != newFont) text->SetFont(newFont, resources->GetResource<Texture>(atlasName));
     }
 }
 
