@@ -9,6 +9,7 @@
 #include <stb_truetype.h>
 
 #include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -145,14 +146,21 @@ bool LoadFont(const char* path, int count, float size, FontInfo* info, const cha
         return false;
     }
 
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
+    if (ascent - descent <= 0) {
+        KTZ_REPORT_ERROR(true,
+                         "Font file \"%s\" has no height (ascent %d, descent %d); texts in this font draw nothing",
+                         path, ascent, descent);
+        return false;
+    }
+
     std::vector<uint8_t> pixels;
     std::vector<PackedRect> rects;
     BakeFontAtlas(bytes, count, size, pixels, rects);
     if (rects.size() != size_t(count)) return false; // the atlas could not be made at all (reported)
 
     const float scale = stbtt_ScaleForPixelHeight(&font, size);
-    int ascent = 0, descent = 0, lineGap = 0;
-    stbtt_GetFontVMetrics(&font, &ascent, &descent, &lineGap);
     info->size = size;
     info->lineHeight = float(ascent - descent + lineGap) * scale;
     info->firstChar = 0;
@@ -173,7 +181,7 @@ bool LoadFont(const char* path, int count, float size, FontInfo* info, const cha
         glyph.bottom = float(y0) * scale;
         glyph.right = float(x1) * scale;
         glyph.top = float(y1) * scale;
-        if (c == 32) glyph.right = float(int(2.0f * float(advance) * scale)) * scale;
+        if (c == 32) glyph.right = std::trunc(2.0f * float(advance) * scale) * scale;
         const PackedRect& r = rects[size_t(c)];
         glyph.uLeft = float(r.x0) / kFontAtlasSize;
         glyph.vBottom = 1.0f - float(r.y1) / kFontAtlasSize;

@@ -166,6 +166,14 @@ TEST_F(FontImport, BadFontFileIsReportedOnceAndLeavesAnEmptyFont) {
     std::string shipped = ShippedFontBytes();
     std::string pastEnd = shipped;
     pastEnd[12 + 12] = char(0x7F); // the first table's length now runs far past the end of the file
+    std::string flat = shipped;    // ascent and descent both 0: no height to scale to
+    for (size_t entry = 12; entry + 16 <= flat.size(); entry += 16)
+        if (flat.compare(entry, 4, "hhea") == 0) {
+            const size_t at = size_t(uint8_t(flat[entry + 8])) << 24 | size_t(uint8_t(flat[entry + 9])) << 16 |
+                              size_t(uint8_t(flat[entry + 10])) << 8 | size_t(uint8_t(flat[entry + 11]));
+            for (size_t i = 4; i < 8; ++i) flat[at + i] = 0;
+            break;
+        }
     const struct {
         const char* name;
         std::optional<std::string> bytes;
@@ -176,6 +184,7 @@ TEST_F(FontImport, BadFontFileIsReportedOnceAndLeavesAnEmptyFont) {
         {"Words.ttf", std::string("these are words, not outlines; none at all"), "not a TrueType"},
         {"Cut.ttf", shipped.substr(0, 100), "past the end"},
         {"PastEnd.ttf", pastEnd, "past the end"},
+        {"Flat.ttf", flat, "no height"},
     };
     for (const auto& c : cases) {
         if (c.bytes) root.Write(std::string("data/Fonts/") + c.name, *c.bytes);
