@@ -23,9 +23,129 @@ uint32_t ReadU32(const std::string& d, size_t at) {
 }
 uint16_t ReadU16(const std::string& d, size_t at) { return uint16_t(uint8_t(d[at]) << 8 | uint8_t(d[at + 1])); }
 
-// stb_truetype trusts the offsets in the file. Before it sees the file, the table directory and
-// the fixed-size tables it reads at set offsets must lie inside the file; `why` says what does
-// not. Returns the offset of the first font of the file, or -1.
+struct Table {
+    size_t offset = 0, length = 0;
+    bool found = false;
+};
+
+// Composite glyphs name other glyphs; stb_truetype follows them by recursion, so a circle (or a
+// very deep chain) would never end. False when glyph `g` nests deeper than `depthLeft`.
+bool NestsWithin(const std::vector<std::vector<uint16_t>>& parts, std::vector<uint8_t>& done, size_t g, int depthLeft) {
+    if (done[g]) return true;
+    if (depthLeft == 0) return false;
+    for (uint16_t part : parts[g])
+        if (!NestsWithin(parts, done, part, depthLeft - 1)) return false;
+    done[g] = 1;
+    return true;
+}
+
+// The glyph index (loca), the outlines it points at (glyf) and the character maps (cmap): every
+// 32-bit offset stb_truetype will follow must stay inside its table.
+bool CheckOutlines(const std::string& data, const Table& head, const Table& maxp, const Table& loca, const Table& glyf,
+                   const Table& cmap, std::string& why) {
+    const int format = int16_t(ReadU16(data, head.offset + 50));
+    const size_t glyphs = ReadU16(data, maxp.offset + 4);
+    if (format != 0 && format != 1) {
+        why = "has an unknown glyph index format";
+        return false;
+    }
+    const size_t entry = format == 0 ? 2 : 4;
+    if (loca.length < (glyphs + 1) * entry) {
+        why = "has a \"loca\" table too short for its glyphs";
+        return false;
+    }
+    std::vector<std::vector<uint16_t>> parts(glyphs);
+    size_t previous = 0;
+    for (size_t g = 0; g <= glyphs; ++g) {
+        const size_t at = loca.offset + g * entry;
+        const size_t start = format == 0 ? size_t(ReadU16(data, at)) * 2 : ReadU32(data, at);
+        if (start < previous || start > glyf.length) {
+            why = "has a glyph outside its \"glyf\" table";
+            return false;
+        }
+        if (g > 0 && start > previous) {
+            const size_t begin = glyf.offset + previous, end = glyf.offset + start;
+            if (end - begin < 10) {
+                why = "has a truncated glyph";
+                return false;
+            }
+            if (int16_t(ReadU16(data, begin)) < 0) { // composite: a list of other glyphs
+                size_t record = begin + 10;
+                uint16_t flags = 0x20;
+                while (flags & 0x20) {
+                    if (record + 4 > end) {
+                        why = "has a truncated composite glyph";
+                        return false;
+                    }
+                    flags = ReadU16(data, record);
+                    const uint16_t part = ReadU16(data, record + 2);
+                    if (!(flags & 2)) { // parts placed by matching points: stb_truetype stops on them
+                        why = "has a composite glyph placed by matching points";
+                        return false;
+                    }
+                    if (part >= glyphs) {
+                        why = "has a composite glyph made of a glyph it does not have";
+                        return false;
+                    }
+                    parts[g - 1].push_back(part);
+                    record += 4 + ((flags & 1) ? 4 : 2) +
+                              ((flags & 8)      ? 2
+                               : (flags & 0x40) ? 4
+                               : (flags & 0x80) ? 8
+                                                : 0);
+                }
+            }
+        }
+        previous = start;
+    }
+    std::vector<uint8_t> done(glyphs, 0);
+    for (size_t g = 0; g < glyphs; ++g)
+        if (!NestsWithin(parts, done, g, 16)) {
+            why = "has composite glyphs nested in a circle or too deeply";
+            return false;
+        }
+
+    const size_t maps = ReadU16(data, cmap.offset + 2);
+    if (4 + 8 * maps > cmap.length) {
+        why = "has a truncated \"cmap\" table";
+        return false;
+    }
+    size_t chosen = 0; // the map stb_truetype will read: the last Unicode one
+    bool found = false;
+    for (size_t i = 0; i < maps; ++i) {
+        const size_t record = cmap.offset + 4 + 8 * i;
+        const uint16_t platform = ReadU16(data, record), encoding = ReadU16(data, record + 2);
+        const size_t offset = ReadU32(data, record + 4);
+        if (offset + 16 > cmap.length) {
+            why = "has a character map outside its \"cmap\" table";
+            return false;
+        }
+        const uint16_t mapFormat = ReadU16(data, cmap.offset + offset);
+        if ((mapFormat == 12 || mapFormat == 13) &&
+            16 + 12 * uint64_t(ReadU32(data, cmap.offset + offset + 12)) > cmap.length - offset) {
+            why = "has a character map longer than its \"cmap\" table";
+            return false;
+        }
+        if (platform == 0 || (platform == 3 && (encoding == 1 || encoding == 10))) {
+            chosen = offset;
+            found = true;
+        }
+    }
+    if (!found) {
+        why = "has no Unicode character map";
+        return false;
+    }
+    const uint16_t chosenFormat = ReadU16(data, cmap.offset + chosen);
+    if (chosenFormat != 0 && chosenFormat != 4 && chosenFormat != 6 && chosenFormat != 12 && chosenFormat != 13) {
+        why = "has a Unicode character map of a format that is not read (" + std::to_string(chosenFormat) + ")";
+        return false;
+    }
+    return true;
+}
+
+// stb_truetype trusts the offsets in the file. Before it sees the file, the table directory, the
+// fixed-size tables it reads at set offsets and the outlines must lie inside the file; `why` says
+// what does not. Returns the offset of the first font of the file, or -1.
 int CheckFontFile(const std::string& data, std::string& why) {
     if (data.size() < 12) {
         why = "is too short to be a font";
@@ -44,8 +164,8 @@ int CheckFontFile(const std::string& data, std::string& why) {
         }
     }
     const uint32_t tag = ReadU32(data, start);
-    if (tag != 0x00010000u && data.compare(start, 4, "true") != 0 && data.compare(start, 4, "OTTO") != 0) {
-        why = "is not a TrueType or OpenType font";
+    if (tag != 0x00010000u && data.compare(start, 4, "true") != 0) {
+        why = "is not a TrueType font";
         return -1;
     }
     const size_t tables = ReadU16(data, start + 4);
@@ -55,10 +175,10 @@ int CheckFontFile(const std::string& data, std::string& why) {
     }
     struct Need {
         const char* tag;
-        uint64_t minimum;
-        bool found;
-    } needs[] = {{"head", 54, false}, {"hhea", 36, false}, {"maxp", 6, false}, {"cmap", 4, false},
-                 {"hmtx", 0, false},  {"loca", 0, false},  {"glyf", 0, false}};
+        size_t minimum;
+        Table table;
+    } needs[] = {{"head", 54, {}}, {"hhea", 36, {}}, {"maxp", 6, {}}, {"cmap", 4, {}},
+                 {"hmtx", 0, {}},  {"loca", 0, {}},  {"glyf", 0, {}}};
     for (size_t i = 0; i < tables; ++i) {
         const size_t entry = start + 12 + 16 * i;
         const uint64_t offset = ReadU32(data, entry + 8), length = ReadU32(data, entry + 12);
@@ -72,14 +192,16 @@ int CheckFontFile(const std::string& data, std::string& why) {
                     why = std::string("has a truncated \"") + need.tag + "\" table";
                     return -1;
                 }
-                need.found = true;
+                need.table = {size_t(offset), size_t(length), true};
             }
     }
     for (const Need& need : needs)
-        if (!need.found) {
+        if (!need.table.found) {
             why = std::string("lacks the \"") + need.tag + "\" table";
             return -1;
         }
+    if (!CheckOutlines(data, needs[0].table, needs[2].table, needs[5].table, needs[6].table, needs[3].table, why))
+        return -1;
     return int(start);
 }
 
@@ -138,6 +260,9 @@ bool LoadFont(const char* path, int count, float size, FontInfo* info, const cha
     }
     std::string why;
     const int offset = CheckFontFile(data, why);
+    // Offsets of 16 bits inside the tables are not checked: zeros after the end keep such reads
+    // inside the buffer.
+    data.append(size_t(1) << 20, '\0');
     stbtt_fontinfo font;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     if (offset < 0 || !stbtt_InitFont(&font, bytes, offset)) {
@@ -155,12 +280,24 @@ bool LoadFont(const char* path, int count, float size, FontInfo* info, const cha
         return false;
     }
 
+    // The packer cannot place a bitmap larger than the atlas or inside out: such a font is broken.
+    const float scale = stbtt_ScaleForPixelHeight(&font, size);
+    for (int c = 0; c < count; ++c) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        stbtt_GetGlyphBitmapBox(&font, stbtt_FindGlyphIndex(&font, c), scale, scale, &x0, &y0, &x1, &y1);
+        if (x1 < x0 || y1 < y0 || x1 - x0 > kFontAtlasSize - 2 || y1 - y0 > kFontAtlasSize - 2) {
+            KTZ_REPORT_ERROR(true,
+                             "Font file \"%s\" has a glyph (character %d) that is %s; texts in this font draw nothing",
+                             path, c, x1 < x0 || y1 < y0 ? "inside out" : "larger than the atlas");
+            return false;
+        }
+    }
+
     std::vector<uint8_t> pixels;
     std::vector<PackedRect> rects;
     BakeFontAtlas(bytes, count, size, pixels, rects);
     if (rects.size() != size_t(count)) return false; // the atlas could not be made at all (reported)
 
-    const float scale = stbtt_ScaleForPixelHeight(&font, size);
     info->size = size;
     info->lineHeight = float(ascent - descent + lineGap) * scale;
     info->firstChar = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <random>
 
 #include "Core/KTZSystems.h"
 #include "Graphics/KTZFont.h"
@@ -198,6 +199,31 @@ TEST_F(FontImport, BadFontFileIsReportedOnceAndLeavesAnEmptyFont) {
         EXPECT_NE(reports.reports[0].message.find(c.why), std::string::npos) << reports.All();
         const std::string atlas = path.substr(0, path.size() - 4) + ".png";
         EXPECT_FALSE(std::filesystem::exists(atlas)) << c.name;
+    }
+}
+
+// Damaged copies of the game's font (bytes overwritten, the same ones on every run): each one
+// either bakes or is reported naming the file; none may end the program.
+TEST(LoadFont, DamagedFontsBakeOrAreReportedNeverCrash) {
+    ReportTrap reports;
+    TempDir dir;
+    const std::string shipped = ShippedFontBytes();
+    const std::string path = (dir.Path() / "Damaged.ttf").string();
+    std::mt19937 random(20261221);
+    for (int round = 0; round < 150; ++round) {
+        std::string damaged = shipped;
+        const size_t reach = round % 2 ? damaged.size() : 4096; // the tables' headers, or anywhere
+        for (int i = 0, n = 1 + int(random() % 16); i < n; ++i) damaged[random() % reach] = char(random());
+        dir.Write("Damaged.ttf", damaged);
+        reports.reports.clear();
+        FontInfo info;
+        const bool baked = KTZ::LoadFont(path.c_str(), 128, 96, &info, nullptr);
+        if (baked) {
+            EXPECT_EQ(info.glyphCount, 128) << round;
+            continue;
+        }
+        ASSERT_GE(reports.reports.size(), 1u) << round;
+        EXPECT_NE(reports.All().find(path), std::string::npos) << round << "\n" << reports.All();
     }
 }
 
