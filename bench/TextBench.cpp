@@ -4,7 +4,8 @@
 // vertical synchronisation off. Run from the repository root, under Xvfb for the GL cases:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/ktz_bench --benchmark_filter=Text
 // The bake reports the memory it keeps (glyph records and kerning table, atlas texture pixels) and
-// the growth of the process's peak resident size over the first bake; the frame case reports
+// the growth of the process's peak resident size over the first bake (run it alone for that: other
+// benchmarks before it raise the peak first); the frame case reports
 // the median frames per second.
 #include <benchmark/benchmark.h>
 
