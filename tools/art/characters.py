@@ -2,7 +2,7 @@
 """The characters' separate parts, each drawn as SVG by one function and rasterised to its own PNG,
 for the skeleton generator to place on bones and pack into atlas pages.
 
-    tools/art/characters.py OUTDIR [--sheet SHEET.png]
+    tools/art/characters.py OUTDIR [--sheet SHEET.png] [--svg]
 
 writes OUTDIR/<character>/<part>.png for every part and OUTDIR/parts.json, which gives for each
 part its size in pixels and its pivot (the joint it turns about, in pixels from the top left), and
@@ -13,7 +13,8 @@ skeleton drawn at scale 1 / 1.2 stands at the size the design gives and keeps a 
 
 Characters: "pimlet" (the player; side art faces right), "enemy_basic" (kind 0) and
 "enemy_combo" (kind 1) (side art faces left), "vfx" (block bubble and impact pieces), "healthbar".
-With --sheet, also renders a contact sheet: every part, then each reference assembly.
+With --sheet, also renders a contact sheet: every part, then each reference assembly. With --svg,
+each part's SVG is written beside its PNG (<part>.svg), for tools that rasterise themselves.
 """
 import json
 import math
@@ -656,6 +657,9 @@ def contact_sheet(out):
 def main(argv):
     args = argv[1:]
     sheet_out = None
+    write_svg = "--svg" in args
+    if write_svg:
+        args.remove("--svg")
     if "--sheet" in args:
         i = args.index("--sheet")
         sheet_out = args[i + 1]
@@ -668,6 +672,9 @@ def main(argv):
         for name in sorted(PARTS[ch]):
             svg = part_svg(ch, name)
             rasterise(svg.text(), os.path.join(outdir, ch, f"{name}.png"))
+            if write_svg:
+                with open(os.path.join(outdir, ch, f"{name}.svg"), "w") as f:
+                    f.write(svg.text())
     with open(os.path.join(outdir, "parts.json"), "w") as f:
         json.dump(manifest(), f, indent=4, sort_keys=True)
         f.write("\n")
