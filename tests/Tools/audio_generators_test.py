@@ -2,7 +2,6 @@
 """The sound generators' measuring and levelling: BS.1770 loudness against reference levels,
 gating, WAV round trips, gapless MP3 length, the loop fold and the soft limiter. Exit 77 (skip)
 when numpy, scipy or mido is missing."""
-import math
 import os
 import sys
 import tempfile
