@@ -2,8 +2,8 @@
 // importer with its atlas file written), SetText of a 200-character text (mesh built and
 // uploaded), and frames of 500 text objects of 40 characters in a 1280 x 720 window with
 // vertical synchronisation off. Run from the repository root, under Xvfb for the GL cases:
-//   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/ktz_bench \
-//     --benchmark_filter='BakeStartupFont|SetText200|Draw500Texts'
+//   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/ktz_bench
+//     --benchmark_filter='BakeStartupFont|SetText200|Draw500Texts'   (one command line)
 // The bake reports the memory it keeps (glyph records and kerning table, atlas texture pixels)
 // and the growth of the process's peak resident size over the first bake (run it alone for that:
 // benchmarks before it raise the peak first); the frame case reports the median frames per second.
