@@ -220,11 +220,13 @@ bool BakeFontAtlas(const unsigned char* fontFile, int count, float size, std::ve
         rects.assign(size_t(count), PackedRect{});
     } catch (const std::bad_alloc&) {
         KTZ_ASSERT(false, "ERROR WHILE LOADING FONT");
+        rects.clear();
         return false;
     }
     stbtt_pack_context context;
     if (!stbtt_PackBegin(&context, pixels.data(), kFontAtlasSize, kFontAtlasSize, kFontAtlasSize, 1, nullptr)) {
         KTZ_ASSERT(false, "ERROR WHILE LOADING FONT");
+        rects.clear(); // nothing was baked
         return false;
     }
     stbtt_PackSetOversampling(&context, 1, 1);

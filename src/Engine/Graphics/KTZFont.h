@@ -81,8 +81,8 @@ struct PackedRect {
 
 // The pack step: characters 0 .. count - 1 of the font file `fontFile` (already checked by
 // LoadFont) into `pixels` (1024 x 1024, stride 1024, top row first), 1 pixel of gap, no
-// oversampling; `rects` gets one entry per character. False when the atlas could not be made or
-// a glyph did not fit (reported); the glyphs that fit are baked anyway.
+// oversampling; `rects` gets one entry per character. False when a glyph did not fit (reported;
+// the glyphs that fit are baked anyway) or the atlas could not be made (reported; `rects` empty).
 bool BakeFontAtlas(const unsigned char* fontFile, int count, float size, std::vector<uint8_t>& pixels,
                    std::vector<PackedRect>& rects);
 
