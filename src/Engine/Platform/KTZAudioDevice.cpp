@@ -4,6 +4,8 @@
 // never run into each other.
 #include "Platform/KTZAudioDevice.h"
 
+#include "Platform/KTZFiles.h"
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -363,7 +365,8 @@ std::unique_ptr<AudioDevice> AudioDevice::Create(int voices, std::string* error)
     return std::unique_ptr<AudioDevice>(new AudioDevice(std::move(impl)));
 }
 
-AudioSoundData* AudioDevice::CreateSound(const std::string& path, std::string* error) {
+AudioSoundData* AudioDevice::CreateSound(const std::string& givenPath, std::string* error) {
+    const std::string path = NativePath(givenPath);
     if (FILE* file = std::fopen(path.c_str(), "rb"))
         std::fclose(file);
     else {

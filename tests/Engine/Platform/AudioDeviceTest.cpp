@@ -3,6 +3,7 @@
 // plays runs once with the sound decoded whole and once streamed from its file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "Platform/KTZAudioDevice.h"
 #include "common/AudioFixtures.h"
+#include "common/RunSelf.h"
 #include "common/TempDir.h"
 
 using KTZ::AudioChannel;
@@ -192,4 +194,27 @@ TEST(AudioDevice, FilesThatAreNotMp3AudioMakeNoSound) {
         }
     }
     EXPECT_FALSE(device->IsPlaying(device->PlaySound(nullptr, false)));
+}
+
+// Without any output the sound library can open, the layer's own silent one keeps time: sounds
+// start and end as if heard. Run in a child whose sound library knows no driver at all.
+TEST(AudioDevice, DISABLED_ChildWithoutAnyDriver) {
+    if (!std::getenv("KTZ_AUDIO_SILENT_CHILD")) GTEST_SKIP() << "run by AudioDevice.SilentOutputWithoutAnyDriver";
+    auto device = OpenDevice(100);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->OutputName(), "silent");
+    AudioSoundData* sound = device->CreateSound(KTZTest::ToneMp3(), nullptr);
+    ASSERT_NE(sound, nullptr);
+    device->SetSoundLoopCount(sound, 0);
+    AudioChannel channel = device->PlaySound(sound, false);
+    EXPECT_TRUE(device->IsPlaying(channel));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(device->IsPlaying(channel)) << "ended long before its 0.5 s";
+    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(channel); }));
+}
+
+TEST(AudioDevice, SilentOutputWithoutAnyDriver) {
+    EXPECT_EQ(KTZTest::RunSelf("AudioDevice.DISABLED_ChildWithoutAnyDriver",
+                               {"ALSOFT_DRIVERS=no-such-driver", "KTZ_AUDIO_SILENT_CHILD=1"}),
+              0);
 }
