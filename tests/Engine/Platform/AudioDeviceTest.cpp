@@ -136,18 +136,25 @@ TEST_P(AudioDeviceTest, ReleasedSoundStopsItsChannels) {
     EXPECT_FALSE(device->IsPlaying(b));
 }
 
-TEST_P(AudioDeviceTest, TruncatedFilePlaysWhatItHoldsAndEnds) {
+TEST_P(AudioDeviceTest, DamagedFilesPlayWhatTheyHoldAndEnd) {
+    // The tone with a stretch of random bytes in its middle, beside the tone cut off mid-frame.
+    KTZTest::TempDir dir;
+    const std::string tone = dir.Read(KTZTest::ToneMp3()), noise = dir.Read(KTZTest::AudioFixture("random.mp3"));
+    dir.Write("damaged.mp3", tone.substr(0, tone.size() / 3) + noise.substr(0, 2000) + tone.substr(tone.size() / 2));
     auto device = OpenDevice(4);
     ASSERT_NE(device, nullptr);
-    std::string error;
-    AudioSoundData* sound = device->CreateSound(KTZTest::AudioFixture("truncated.mp3"), &error);
-    ASSERT_NE(sound, nullptr) << error;
-    AudioChannel looping = device->PlaySound(sound, false);
-    device->SetSoundLoopCount(sound, 0);
-    AudioChannel once = device->PlaySound(sound, false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    EXPECT_TRUE(device->IsPlaying(looping));
-    EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(once); }));
+    for (std::string path : {KTZTest::AudioFixture("truncated.mp3"), (dir.Path() / "damaged.mp3").string()}) {
+        std::string error;
+        AudioSoundData* sound = device->CreateSound(path, &error);
+        ASSERT_NE(sound, nullptr) << path << ": " << error;
+        AudioChannel looping = device->PlaySound(sound, false);
+        device->SetSoundLoopCount(sound, 0);
+        AudioChannel once = device->PlaySound(sound, false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_TRUE(device->IsPlaying(looping)) << path;
+        EXPECT_TRUE(WaitFor([&] { return !device->IsPlaying(once); })) << path;
+        device->ReleaseSound(sound);
+    }
 }
 
 TEST_P(AudioDeviceTest, FileDeletedWhilePlayingKeepsPlayingButCannotStartAgainWhenStreamed) {
