@@ -1,13 +1,14 @@
 // What reaches the output, measured: the test runs itself again in a child process whose OpenAL
 // Soft writes its mix to a wave file (the output is chosen once per process, so the null output of
 // this one cannot be swapped), then reads the file back and checks the level of a source in the
-// effects group, silence while it is paused, and silence once it has stopped.
+// effects group, silence while it is paused and once it has stopped, and the shipped demo scene.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "Audio/KTZSound.h"
 #include "Core/KTZSystems.h"
 #include "common/AudioFixtures.h"
+#include "common/EngineHarness.h"
 #include "common/RunSelf.h"
 #include "common/TempDir.h"
 
@@ -95,7 +97,9 @@ TEST(AudioWaveOutput, DISABLED_ChildPlaysTheToneOnItsEffectsSource) {
     KTZ::DestroyAllSystems(); // closes the output, which completes the file
 }
 
-TEST(AudioWaveOutput, SourceLevelPauseAndEnd) {
+// Runs the child test `name` with OpenAL Soft writing its mix, 44.1 kHz 16-bit stereo, to a wave
+// file, and returns the level (RMS of the first channel) of each `seconds`-long window of it.
+std::vector<double> LevelsOfChildOutput(const std::string& name, double seconds) {
     TempDir dir;
     const std::string wavePath = (dir.Path() / "out.wav").string();
     dir.Write("config/alsoft.conf",
@@ -103,23 +107,28 @@ TEST(AudioWaveOutput, SourceLevelPauseAndEnd) {
               "[wave]\nfile = " +
                   wavePath + "\n");
     const int status = RunSelf(
-        "AudioWaveOutput.DISABLED_ChildPlaysTheToneOnItsEffectsSource",
+        "AudioWaveOutput." + name,
         {"ALSOFT_DRIVERS=wave", "XDG_CONFIG_HOME=" + (dir.Path() / "config").string(),
          "XDG_CONFIG_DIRS=" + (dir.Path() / "none").string(), "HOME=" + dir.Path().string(), "KTZ_AUDIO_WAVE_CHILD=1"});
-    ASSERT_EQ(status, 0) << "the child run failed";
+    EXPECT_EQ(status, 0) << "the child run failed";
     WaveFile wave;
     std::string error;
-    ASSERT_TRUE(ReadWave(wavePath, wave, error)) << error;
-    ASSERT_EQ(wave.rate, 44100);
-
-    // Level of each 10 ms window; loud = clearly the tone, silent = nothing at all.
-    const size_t window = size_t(wave.rate) / 100;
+    EXPECT_TRUE(ReadWave(wavePath, wave, error)) << error;
+    EXPECT_EQ(wave.rate, 44100);
+    const size_t window = size_t(seconds * wave.rate);
     std::vector<double> rms;
-    for (size_t i = 0; i + window <= wave.left.size(); i += window) {
+    for (size_t i = 0; window && i + window <= wave.left.size(); i += window) {
         double sum = 0;
         for (size_t j = i; j < i + window; ++j) sum += double(wave.left[j]) * wave.left[j];
         rms.push_back(std::sqrt(sum / double(window)));
     }
+    return rms;
+}
+
+TEST(AudioWaveOutput, SourceLevelPauseAndEnd) {
+    // Level of each 10 ms window; loud = clearly the tone, silent = nothing at all.
+    const std::vector<double> rms = LevelsOfChildOutput("DISABLED_ChildPlaysTheToneOnItsEffectsSource", 0.01);
+    ASSERT_FALSE(rms.empty());
     const double expected = kEffectsVolume * kToneAmplitude / std::sqrt(2.0);
     std::vector<double> loud;
     std::vector<std::pair<size_t, size_t>> runs; // [first, last] loud windows
@@ -158,6 +167,33 @@ TEST(AudioWaveOutput, SourceLevelPauseAndEnd) {
     const double passes = heard / kToneSeconds;
     EXPECT_GE(passes, 0.9);
     EXPECT_NEAR(passes, std::round(passes), 0.1) << heard << " s heard";
+}
+
+// The shipped demo scene, started as the game starts it (headless), for about 1.5 s.
+TEST(AudioWaveOutput, DISABLED_ChildRunsTheDemoScene) {
+    if (!std::getenv("KTZ_AUDIO_WAVE_CHILD")) GTEST_SKIP() << "run by AudioWaveOutput.DemoSceneIsHeardFromItsStart";
+    EngineHarness harness(std::string(R"({"editorActive": false})"));
+    std::filesystem::copy(std::string(KTZ_SOURCE_DIR) + "/data/Audio", harness.root.Path() / "data/Audio",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(std::string(KTZ_SOURCE_DIR) + "/data/Scenes/VazaRiRizirodo.json",
+                               harness.root.Path() / "data/Scenes/VazaRiRizirodo.json");
+    ASSERT_TRUE(harness.Start());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < end) {
+        harness.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    harness.platform.PushMessage(KTZ::WM_DESTROY);
+    harness.Frames(2);
+}
+
+TEST(AudioWaveOutput, DemoSceneIsHeardFromItsStart) {
+    const std::vector<double> rms = LevelsOfChildOutput("DISABLED_ChildRunsTheDemoScene", 0.1);
+    ASSERT_GE(rms.size(), 12u);
+    // Music and chime at the groups' volume of 0.5 fill every tenth of a second of the scene.
+    for (size_t i = 1; i < 12; ++i) EXPECT_GT(rms[i], 0.02) << "near silence at " << double(i) / 10 << " s";
+    const double loudest = *std::max_element(rms.begin(), rms.end());
+    EXPECT_LT(loudest, 0.5) << "louder than the groups' volume allows";
 }
 
 } // namespace
