@@ -1,7 +1,8 @@
 // KTZAudioDevice.cpp
-// The sound output on OpenAL Soft with mpg123 decoding. One mutex guards every OpenAL and decoder
-// call, so the main thread and the service thread (stream refills, the silent output's clock)
-// never run into each other.
+// The sound output on OpenAL Soft with mpg123 decoding. One process-wide mutex guards every OpenAL
+// and decoder call, so the main thread and the service threads (stream refills, the silent
+// output's clock) never run into each other, and the OpenAL context (current for the whole
+// process) is always the one of the device being worked on.
 #include "Platform/KTZAudioDevice.h"
 
 #include "Platform/KTZFiles.h"
@@ -134,6 +135,15 @@ struct Voice {
 
 } // namespace
 
+namespace {
+
+std::mutex& OutputMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+} // namespace
+
 struct AudioDevice::Impl {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
@@ -146,7 +156,6 @@ struct AudioDevice::Impl {
     std::set<AudioSoundData*> sounds;
     uint64_t playCount = 0;
 
-    std::mutex mutex;
     std::condition_variable wake;
     std::thread service;
     bool quit = false;
@@ -162,16 +171,32 @@ struct AudioDevice::Impl {
     void ServiceStream(Voice& voice);
     void ServiceLoop();
     bool HasStreams() const;
+    void MakeCurrent() const {
+        if (context && alcGetCurrentContext() != context) alcMakeContextCurrent(context);
+    }
 };
+
+namespace {
+
+// Holds the output mutex with the device's context current.
+class DeviceLock {
+public:
+    explicit DeviceLock(const AudioDevice::Impl& device) : lock_(OutputMutex()) { device.MakeCurrent(); }
+
+private:
+    std::lock_guard<std::mutex> lock_;
+};
+
+} // namespace
 
 AudioDevice::Impl::~Impl() {
     {
-        std::lock_guard lock(mutex);
+        std::lock_guard lock(OutputMutex());
         quit = true;
     }
     wake.notify_all();
     if (service.joinable()) service.join();
-    if (context) alcMakeContextCurrent(context);
+    DeviceLock lock(*this);
     for (Voice& voice : voices) {
         Stop(voice);
         alDeleteSources(1, &voice.source);
@@ -183,13 +208,14 @@ AudioDevice::Impl::~Impl() {
     }
     sounds.clear();
     if (context) {
-        alcMakeContextCurrent(nullptr);
+        if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
         alcDestroyContext(context);
     }
     if (device) alcCloseDevice(device);
 }
 
 bool AudioDevice::Impl::Open(int voiceCount, std::string* error) {
+    std::lock_guard lock(OutputMutex());
     // The default device follows ALSOFT_DRIVERS and the configuration files. Without any usable
     // device, OpenAL Soft's null output (reachable when the null driver is the one in use), and
     // without that, a loopback device the service thread renders in real time and throws away.
@@ -333,8 +359,9 @@ void AudioDevice::Impl::ServiceLoop() {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     uint64_t rendered = 0;
-    std::unique_lock lock(mutex);
+    std::unique_lock lock(OutputMutex());
     while (!quit) {
+        MakeCurrent();
         if (silent) {
             // Mix what real time asks for; after a long stall, skip ahead rather than catch up.
             const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
@@ -400,7 +427,7 @@ AudioSoundData* AudioDevice::CreateSound(const std::string& givenPath, std::stri
         return nullptr;
     }
 
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     if (!sound->streamed) {
         alGetError();
         alGenBuffers(1, &sound->buffer);
@@ -418,7 +445,7 @@ AudioSoundData* AudioDevice::CreateSound(const std::string& givenPath, std::stri
 
 void AudioDevice::ReleaseSound(AudioSoundData* sound) {
     if (!sound) return;
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     if (!impl_->sounds.erase(sound)) return;
     for (Voice& voice : impl_->voices)
         if (voice.sound == sound) impl_->Stop(voice);
@@ -427,12 +454,12 @@ void AudioDevice::ReleaseSound(AudioSoundData* sound) {
 }
 
 void AudioDevice::SetSoundLoopCount(AudioSoundData* sound, int count) {
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     if (impl_->sounds.count(sound)) sound->loop = count != 0;
 }
 
 AudioChannel AudioDevice::PlaySound(AudioSoundData* sound, bool paused) {
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     Impl& d = *impl_;
     if (!sound || !d.sounds.count(sound)) return {};
     // A free voice, else the paused one started longest ago, else the oldest of all.
@@ -478,12 +505,12 @@ AudioChannel AudioDevice::PlaySound(AudioSoundData* sound, bool paused) {
 }
 
 bool AudioDevice::IsPlaying(AudioChannel channel) {
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     return impl_->Find(channel) != nullptr;
 }
 
 void AudioDevice::SetPaused(AudioChannel channel, bool paused) {
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     Voice* voice = impl_->Find(channel);
     if (!voice) return;
     voice->paused = paused;
@@ -494,12 +521,12 @@ void AudioDevice::SetPaused(AudioChannel channel, bool paused) {
 }
 
 void AudioDevice::SetVolume(AudioChannel channel, float volume) {
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     if (Voice* voice = impl_->Find(channel)) alSourcef(voice->source, AL_GAIN, std::clamp(volume, 0.0f, 1.0f));
 }
 
 float AudioDevice::Volume(AudioChannel channel) {
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     Voice* voice = impl_->Find(channel);
     if (!voice) return -1.0f;
     ALfloat gain = 1.0f;
@@ -508,7 +535,7 @@ float AudioDevice::Volume(AudioChannel channel) {
 }
 
 void AudioDevice::SetLoopCount(AudioChannel channel, int count) {
-    std::lock_guard lock(impl_->mutex);
+    DeviceLock lock(*impl_);
     Voice* voice = impl_->Find(channel);
     if (!voice) return;
     voice->loop = count != 0;

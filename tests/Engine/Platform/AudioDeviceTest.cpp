@@ -44,6 +44,26 @@ TEST(AudioDevice, OpensWithTheVoicesAskedFor) {
     EXPECT_FALSE(device->OutputName().empty());
 }
 
+TEST(AudioDevice, TwoOutputsOpenAtOnceKeepToTheirOwnSounds) {
+    auto first = OpenDevice(2);
+    auto second = OpenDevice(2);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    AudioSoundData* a = first->CreateSound(KTZTest::ToneMp3(), nullptr);
+    AudioSoundData* b = second->CreateSound(KTZTest::ToneMp3(), nullptr);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_FALSE(second->IsPlaying(second->PlaySound(a, false))) << "a sound of another output was played";
+    AudioChannel onFirst = first->PlaySound(a, false);
+    AudioChannel onSecond = second->PlaySound(b, false);
+    first->SetVolume(onFirst, 0.25f);
+    EXPECT_FLOAT_EQ(first->Volume(onFirst), 0.25f);
+    EXPECT_FLOAT_EQ(second->Volume(onSecond), 1.0f);
+    second.reset();
+    EXPECT_TRUE(first->IsPlaying(onFirst));
+    EXPECT_FLOAT_EQ(first->Volume(onFirst), 0.25f);
+}
+
 TEST_P(AudioDeviceTest, SoundPlaysOnceWithLoopCountZeroThenItsHandleIsDead) {
     auto device = OpenDevice(4);
     ASSERT_NE(device, nullptr);
