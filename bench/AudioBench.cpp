@@ -4,6 +4,7 @@
 // which mixes in real time as a sound card would.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -44,7 +45,9 @@ void StartAudio() {
     GetSystem<AudioSystem>()->Start(100);
 }
 
+// Resident memory after handing freed heap memory back, so that what is counted is what is held.
 long ResidentKiB() {
+    malloc_trim(0);
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     statm >> pages >> resident;
@@ -81,6 +84,21 @@ void BM_ImportTwentyThirtySecondFiles(benchmark::State& state) {
     state.counters["resident_MiB"] = double(heldKiB) / 1024.0;
 }
 BENCHMARK(BM_ImportTwentyThirtySecondFiles)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The game's own data/Audio, as start-up imports it with the shipped rule.
+void BM_ImportShippedAudio(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        StartAudio();
+        state.ResumeTiming();
+        GetSystem<ResourceManager>()->LoadFolder(std::string(KTZ_SOURCE_DIR) + "/data/Audio", false);
+        state.PauseTiming();
+        state.counters["sounds"] = GetSystem<AudioSystem>()->soundCount;
+        DestroyAllSystems();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ImportShippedAudio)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // CPU time of the whole process per second of wall time while `range(0)` sounds play (looping) and
 // the main thread sleeps: the mixing and the layer's service thread. range(1) 0: the demo's effect,
