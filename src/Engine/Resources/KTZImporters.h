@@ -95,11 +95,6 @@ public:
     IResource* Import(const std::string& path, bool lazy) override;
     std::string GetResourceTypeName() const override { return "FontInfo"; }
 };
-class SoundImporter : public PendingImporter {
-public:
-    KTZ_RTTI(SoundImporter, PendingImporter)
-    SoundImporter() : PendingImporter("Sound") {}
-};
 class ArchetypeImporter : public PendingImporter {
 public:
     KTZ_RTTI(ArchetypeImporter, PendingImporter)
