@@ -1,0 +1,220 @@
+#include "Animation/KTZSkeletonRenderable.h"
+
+#include "Animation/KTZSkeletonAnimComp.h"
+#include "Animation/KTZSpineData.h"
+#include "Animation/Runtime/Rig.h"
+#include "Core/KTZAssert.h"
+#include "Core/KTZGameObject.h"
+#include "Graphics/KTZGL.h"
+#include "Graphics/KTZModel.h"
+#include "Graphics/KTZTexture.h"
+
+#include <algorithm>
+
+namespace KTZ {
+
+namespace {
+
+// Source and destination factors of a slot's blend mode; premultiplied pages take colour as it is.
+void BlendFactors(rig::BlendMode mode, bool pma, GLenum& source, GLenum& destination) {
+    switch (mode) {
+        case rig::BlendMode::Additive:
+            source = pma ? GL_ONE : GL_SRC_ALPHA;
+            destination = GL_ONE;
+            break;
+        case rig::BlendMode::Multiply:
+            source = GL_DST_COLOR;
+            destination = GL_ONE_MINUS_SRC_ALPHA;
+            break;
+        case rig::BlendMode::Screen:
+            source = GL_ONE;
+            destination = GL_ONE_MINUS_SRC_COLOR;
+            break;
+        default:
+            source = pma ? GL_ONE : GL_SRC_ALPHA;
+            destination = GL_ONE_MINUS_SRC_ALPHA;
+            break;
+    }
+}
+
+constexpr uint32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+} // namespace
+
+// Vertices gathered in the private model since the last draw, and what they share.
+struct SkeletonRenderable::Run {
+    Model* model = nullptr;
+    GLuint texture = 0;
+    rig::BlendMode blend = rig::BlendMode::Normal;
+    bool pma = false;
+    int count = 0;
+    rig::BlendMode appliedBlend = rig::BlendMode::Normal; // what glBlendFunc is set to now
+    bool appliedPma = false;
+};
+
+SkeletonRenderable::SkeletonRenderable() = default;
+
+SkeletonRenderable::~SkeletonRenderable() = default;
+
+void SkeletonRenderable::OnCreate() {
+    Renderable::OnCreate();
+    animComp = owner ? owner->GetComp<SkeletonAnimComp>() : nullptr;
+    if (!privateModel_) {
+        privateModel_ = std::make_unique<TResource<Model>>();
+        privateModel_->name = "null"; // not filed in the resource manager: written as no model
+        auto* m = new Model();
+        m->primitive = Model::Triangles;
+        m->vertices.assign(kVertexCapacity, ModelVertex{{0, 0}, {0, 0}, {0, 0, 0, 1}});
+        m->Upload();
+        privateModel_->SetRaw(m, false);
+    }
+    model = privateModel_.get();
+    scratch_.reserve(100 * 2);
+}
+
+void SkeletonRenderable::Shutdown() {
+    RemoveFromSystem();
+    if (model == privateModel_.get()) model = nullptr;
+    privateModel_.reset();
+}
+
+void SkeletonRenderable::ReportOversized(const void* attachment, size_t vertices) {
+    if (std::find(reported_.begin(), reported_.end(), attachment) != reported_.end()) return;
+    reported_.push_back(attachment);
+    std::string file = "(no file)";
+    if (animComp && animComp->spineData && animComp->spineData->Get())
+        file = animComp->spineData->Get()->skeletonFile.fullPath;
+    KTZ_REPORT_ERROR(true,
+                     "Skeleton \"%s\": an attachment needs %zu vertices, more than the %d a skeleton draws at once; "
+                     "it is not drawn",
+                     file.c_str(), vertices, kVertexCapacity);
+}
+
+void SkeletonRenderable::Flush(Run& run) {
+    if (run.count == 0) return;
+    GLState::BindTexture(run.texture);
+    run.model->UpdateVertices(run.count - 1);
+    run.model->DrawRange(0, run.count - 1);
+    ++lastDrawCalls;
+    run.count = 0;
+}
+
+void SkeletonRenderable::DrawModel() {
+    lastDrawCalls = 0;
+    if (!animComp && owner) animComp = owner->GetComp<SkeletonAnimComp>();
+    if (!animComp || !animComp->HasSkeleton()) return;
+    Model* m = privateModel_ ? privateModel_->Get() : nullptr;
+    if (!KTZ_ASSERT(m, "spine render: model is null") || !m) return;
+    if (m->vertices.size() < size_t(kVertexCapacity)) return;
+
+    rig::Skeleton& skeleton = *animComp->skeleton;
+    Run run;
+    run.model = m;
+    for (rig::Slot* slot : skeleton.GetDrawOrder()) {
+        rig::Attachment* attachment = slot->GetAttachment();
+        if (!attachment) {
+            clipper_.ClipEnd(*slot);
+            continue;
+        }
+        const rig::AtlasRegion* region = nullptr;
+        const float* uvs = nullptr;
+        const uint32_t* triangles = nullptr;
+        size_t indexCount = 0, vertexCount = 0;
+        rig::Color color;
+        const rig::Color& slotColor = slot->color;
+        switch (attachment->GetType()) {
+            case rig::AttachmentType::Region: {
+                auto* a = static_cast<rig::RegionAttachment*>(attachment);
+                region = a->GetRegion();
+                vertexCount = 4;
+                if (scratch_.size() < 8) scratch_.resize(8);
+                a->ComputeWorldVertices(*slot, scratch_.data(), 0, 2);
+                uvs = a->GetUVs();
+                triangles = kQuadTriangles;
+                indexCount = 6;
+                color = a->color;
+                break;
+            }
+            case rig::AttachmentType::Mesh: {
+                auto* a = static_cast<rig::MeshAttachment*>(attachment);
+                region = a->GetRegion();
+                vertexCount = a->worldVerticesLength / 2;
+                if (scratch_.size() < a->worldVerticesLength) scratch_.resize(a->worldVerticesLength);
+                a->ComputeWorldVertices(*slot, 0, a->worldVerticesLength, scratch_.data(), 0, 2);
+                uvs = a->GetUVs().data();
+                triangles = a->triangles.data();
+                indexCount = a->triangles.size();
+                color = a->color;
+                break;
+            }
+            case rig::AttachmentType::Clipping:
+                clipper_.ClipStart(*slot, static_cast<rig::ClippingAttachment*>(attachment));
+                continue; // a clip never ends on its own slot
+            default: clipper_.ClipEnd(*slot); continue;
+        }
+
+        auto* pageResource =
+            region && region->page ? static_cast<TResource<Texture>*>(region->page->rendererObject) : nullptr;
+        Texture* page = pageResource ? pageResource->Get() : nullptr;
+        if (!page || indexCount == 0 || (uvs == nullptr && vertexCount > 0)) {
+            clipper_.ClipEnd(*slot);
+            continue;
+        }
+
+        const float* positions = scratch_.data();
+        if (clipper_.IsClipping()) {
+            clipper_.ClipTriangles(scratch_.data(), vertexCount, 2, triangles, indexCount, uvs, 2);
+            positions = clipper_.GetClippedVertices().data();
+            uvs = clipper_.GetClippedUVs().data();
+            triangles = clipper_.GetClippedTriangles().data();
+            indexCount = clipper_.GetClippedTriangles().size();
+            vertexCount = clipper_.GetClippedVertices().size() / 2;
+        }
+        if (indexCount > size_t(kVertexCapacity)) {
+            ReportOversized(attachment, indexCount);
+            clipper_.ClipEnd(*slot);
+            continue;
+        }
+
+        const rig::BlendMode blend = slot->GetData().blendMode;
+        const bool pma = region->page->pma;
+        if (!batchRuns || page->glName != run.texture || blend != run.blend || pma != run.pma ||
+            run.count + int(indexCount) > kVertexCapacity) {
+            Flush(run);
+            run.texture = page->glName;
+            run.blend = blend;
+            run.pma = pma;
+        }
+        if (blend != run.appliedBlend || pma != run.appliedPma) {
+            GLenum source, destination;
+            BlendFactors(blend, pma, source, destination);
+            if (GLActive()) glBlendFunc(source, destination);
+            run.appliedBlend = blend;
+            run.appliedPma = pma;
+        }
+
+        const KTVec4 c(color.r * slotColor.r, color.g * slotColor.g, color.b * slotColor.b, color.a * slotColor.a);
+        ModelVertex* out = m->vertices.data() + run.count;
+        for (size_t i = 0; i + 2 < indexCount; i += 3) {
+            // A triangle naming a vertex the attachment lacks is dropped whole.
+            if (triangles[i] >= vertexCount || triangles[i + 1] >= vertexCount || triangles[i + 2] >= vertexCount)
+                continue;
+            for (size_t k = 0; k < 3; ++k) {
+                const uint32_t index = triangles[i + k];
+                out->position = KTVec2(positions[index * 2], positions[index * 2 + 1]);
+                out->texCoord = KTVec2(uvs[index * 2], 1.0f - uvs[index * 2 + 1]);
+                out->color = c;
+                ++out;
+            }
+        }
+        run.count = int(out - m->vertices.data());
+        clipper_.ClipEnd(*slot);
+    }
+    Flush(run);
+    clipper_.ClipEnd();
+    // The frame draws everything else with plain alpha blending.
+    if ((run.appliedBlend != rig::BlendMode::Normal || run.appliedPma) && GLActive())
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+} // namespace KTZ
