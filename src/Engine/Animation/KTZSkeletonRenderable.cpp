@@ -104,7 +104,10 @@ void SkeletonRenderable::DrawModel() {
     if (!animComp && owner) animComp = owner->GetComp<SkeletonAnimComp>();
     if (!animComp || !animComp->HasSkeleton()) return;
     Model* m = privateModel_ ? privateModel_->Get() : nullptr;
-    if (!KTZ_ASSERT(m, "spine render: model is null") || !m) return;
+    if (!m) {
+        KTZ_ASSERT(false, "spine render: model is null");
+        return;
+    }
     if (m->vertices.size() < size_t(kVertexCapacity)) return;
 
     rig::Skeleton& skeleton = *animComp->skeleton;
