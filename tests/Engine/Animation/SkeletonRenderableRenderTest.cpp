@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "Animation/Runtime/Rig.h"
+#include "Core/KTZScene.h"
+#include "Animation/KTZSpineEvents.h"
 #include "Engine/Animation/SkeletonTestUtil.h"
 #include "Graphics/KTZGL.h"
 #include "Graphics/KTZTextureAtlas.h"
@@ -193,6 +195,36 @@ TEST_F(SkeletonRender, AtlasRegionSpriteShowsItsSubRectangleTurnedOrNot) {
         });
         object->GetComp<KTZ::Renderable>()->hide = true;
     }
+}
+
+// The shipped demo scene: the sample skeleton stands where the scene puts it and walks.
+TEST_F(SkeletonRender, DemoSceneShowsTheSampleSkeletonWalking) {
+    KTZ::GetSystem<KTZ::ResourceManager>()->LoadFolder("data/Spine", false);
+    std::string error;
+    ASSERT_TRUE(KTZ::GetSystem<KTZ::Scene>()->LoadFile("data/Scenes/Demo.json", true, error)) << error;
+    UpdateTransforms();
+    KTZ::GameObject* walker = KTZ::GetSystem<KTZ::Scene>()->FindObjectByName("Walker");
+    ASSERT_NE(walker, nullptr);
+    auto* anim = walker->GetComp<KTZ::SkeletonAnimComp>();
+    ASSERT_TRUE(anim->HasSkeleton()) << reports.All();
+    EXPECT_EQ(anim->GetCurrentAnimationName(), "walk");
+
+    // 1600 x 900 world units in 320 x 180 pixels; the walker's feet are at (-380, -110).
+    auto at = [&](float x, float y) { return ReadPixel(int(160 + x / 5), int(90 + y / 5)); };
+    RenderFrame();
+    const Pixel torso = at(-380, 20);
+    EXPECT_GT(torso[2], torso[1]) << "blue coat over green grass";
+    std::vector<uint8_t> before = Frame();
+    struct Steps {
+        int count = 0;
+        void On(KTZ::SpineEvent* e) { count += e->type == rig::EventType::Event && e->event->GetData().name == "Step"; }
+    } steps;
+    walker->Subscribe(&steps, &Steps::On);
+    for (int i = 0; i < 24; ++i) anim->Advance(1 / 60.0f);
+    RenderFrame();
+    EXPECT_FALSE(Frame() == before) << "the legs moved";
+    EXPECT_EQ(steps.count, 1) << "one step in the first 0.4 s of the walk";
+    EXPECT_TRUE(reports.reports.empty()) << reports.All();
 }
 
 } // namespace
