@@ -198,10 +198,52 @@ void RunSkeletons(benchmark::State& state, bool batchRuns) {
     KTZ::DestroyAllSystems();
 }
 
+// The engine's CPU work alone, without a display: every skeleton advanced and its vertices built
+// for drawing (the GL calls skipped), per frame.
+void BM_SkeletonsEngineCpu(benchmark::State& state) {
+    const bool batchRuns = state.range(0) != 0;
+    KTZ::DestroyAllSystems();
+    KTZ::GetSystem<KTZ::Factory>()->RegisterAll();
+    KTZ::GetSystem<KTZ::ResourceManager>()->RegisterImporters();
+    if (!SampleSkeleton()) {
+        state.SkipWithError("the sample skeleton does not load");
+        return;
+    }
+    KTZ::Space* space = KTZ::GetSystem<KTZ::Scene>()->AddSpace("Main");
+    std::vector<KTZ::SkeletonAnimComp*> anims;
+    std::vector<KTZ::SkeletonRenderable*> renderables;
+    for (int i = 0; i < kSkeletons; ++i) {
+        KTZ::GameObject* o = KTZ::GetSystem<KTZ::Factory>()->Create<KTZ::GameObject>();
+        space->AddChild(o);
+        o->AddComp<KTZ::TransformComp>();
+        auto* anim = o->AddComp<KTZ::SkeletonAnimComp>();
+        anim->FromJson({{"spinedata", "Sample.spinedata"}, {"animation", "run"}, {"loop", true}});
+        auto* r = o->AddComp<KTZ::SkeletonRenderable>();
+        r->batchRuns = batchRuns;
+        o->OnCreate();
+        if (anim->animationState) anim->animationState->GetCurrent(0)->trackTime = float(i) * 0.013f;
+        anims.push_back(anim);
+        renderables.push_back(r);
+    }
+    unsigned draws = 0;
+    for (auto _ : state) {
+        for (KTZ::SkeletonAnimComp* a : anims) a->Advance(1 / 60.0f);
+        draws = 0;
+        for (KTZ::SkeletonRenderable* r : renderables) {
+            r->DrawModel();
+            draws += r->lastDrawCalls;
+        }
+    }
+    state.counters["draw_calls"] = draws;
+    KTZ::GetSystem<KTZ::Scene>()->ShutdownAll();
+    KTZ::DestroyAllSystems();
+}
+
 void BM_Skeletons(benchmark::State& state) { RunSkeletons(state, true); }
 void BM_SkeletonsOneDrawPerAttachment(benchmark::State& state) { RunSkeletons(state, false); }
 
 } // namespace
 
+BENCHMARK(BM_SkeletonsEngineCpu)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Skeletons)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SkeletonsOneDrawPerAttachment)->Iterations(60)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,8 @@ struct SkeletonRenderable::Run {
     GLuint texture = 0;
     rig::BlendMode blend = rig::BlendMode::Normal;
     bool pma = false;
-    int count = 0;
+    size_t vertices = 0;                                  // in the private model's vertex array
+    size_t indices = 0;                                   // in indices_
     rig::BlendMode appliedBlend = rig::BlendMode::Normal; // what glBlendFunc is set to now
     bool appliedPma = false;
 };
@@ -70,6 +71,7 @@ void SkeletonRenderable::OnCreate() {
     }
     model = privateModel_.get();
     scratch_.reserve(100 * 2);
+    indices_.assign(kVertexCapacity, 0);
 }
 
 void SkeletonRenderable::Shutdown() {
@@ -91,12 +93,23 @@ void SkeletonRenderable::ReportOversized(const void* attachment, size_t vertices
 }
 
 void SkeletonRenderable::Flush(Run& run) {
-    if (run.count == 0) return;
-    GLState::BindTexture(run.texture);
-    run.model->UpdateVertices(run.count - 1);
-    run.model->DrawRange(0, run.count - 1);
+    if (run.indices == 0) return;
+    Model& m = *run.model;
+    if (GLActive() && m.vertexArray) {
+        // Each attachment's vertices once, and the triangles as indices into them: the private
+        // model's index buffer is rewritten with every draw.
+        GLState::BindTexture(run.texture);
+        GLState::BindVertexArray(m.vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(run.vertices * sizeof(ModelVertex)), m.vertices.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(run.indices * sizeof(uint16_t)), indices_.data());
+        glDrawElements(GL_TRIANGLES, GLsizei(run.indices), GL_UNSIGNED_SHORT, nullptr);
+        KTZ_CHECK_GL();
+    }
     ++lastDrawCalls;
-    run.count = 0;
+    run.vertices = 0;
+    run.indices = 0;
 }
 
 void SkeletonRenderable::DrawModel() {
@@ -111,6 +124,7 @@ void SkeletonRenderable::DrawModel() {
     if (m->vertices.size() < size_t(kVertexCapacity)) return;
 
     rig::Skeleton& skeleton = *animComp->skeleton;
+    if (GLActive()) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     Run run;
     run.model = m;
     for (rig::Slot* slot : skeleton.GetDrawOrder()) {
@@ -173,8 +187,8 @@ void SkeletonRenderable::DrawModel() {
             indexCount = clipper_.GetClippedTriangles().size();
             vertexCount = clipper_.GetClippedVertices().size() / 2;
         }
-        if (indexCount > size_t(kVertexCapacity)) {
-            ReportOversized(attachment, indexCount);
+        if (indexCount > size_t(kVertexCapacity) || vertexCount > size_t(kVertexCapacity)) {
+            ReportOversized(attachment, std::max(indexCount, vertexCount));
             clipper_.ClipEnd(*slot);
             continue;
         }
@@ -182,7 +196,8 @@ void SkeletonRenderable::DrawModel() {
         const rig::BlendMode blend = slot->GetData().blendMode;
         const bool pma = region->page->pma;
         if (!batchRuns || page->glName != run.texture || blend != run.blend || pma != run.pma ||
-            run.count + int(indexCount) > kVertexCapacity) {
+            run.vertices + vertexCount > size_t(kVertexCapacity) ||
+            run.indices + indexCount > size_t(kVertexCapacity)) {
             Flush(run);
             run.texture = page->glName;
             run.blend = blend;
@@ -197,20 +212,25 @@ void SkeletonRenderable::DrawModel() {
         }
 
         const KTVec4 c(color.r * slotColor.r, color.g * slotColor.g, color.b * slotColor.b, color.a * slotColor.a);
-        ModelVertex* out = m->vertices.data() + run.count;
+        ModelVertex* out = m->vertices.data() + run.vertices;
+        for (size_t v = 0; v < vertexCount; ++v, ++out) {
+            out->position = KTVec2(positions[v * 2], positions[v * 2 + 1]);
+            out->texCoord = KTVec2(uvs[v * 2], 1.0f - uvs[v * 2 + 1]);
+            out->color = c;
+        }
+        uint16_t* index = indices_.data() + run.indices;
+        const uint16_t base = uint16_t(run.vertices);
         for (size_t i = 0; i + 2 < indexCount; i += 3) {
             // A triangle naming a vertex the attachment lacks is dropped whole.
-            if (triangles[i] >= vertexCount || triangles[i + 1] >= vertexCount || triangles[i + 2] >= vertexCount)
-                continue;
-            for (size_t k = 0; k < 3; ++k) {
-                const uint32_t index = triangles[i + k];
-                out->position = KTVec2(positions[index * 2], positions[index * 2 + 1]);
-                out->texCoord = KTVec2(uvs[index * 2], 1.0f - uvs[index * 2 + 1]);
-                out->color = c;
-                ++out;
-            }
+            const uint32_t a = triangles[i], b = triangles[i + 1], d = triangles[i + 2];
+            if (a >= vertexCount || b >= vertexCount || d >= vertexCount) continue;
+            index[0] = uint16_t(base + a);
+            index[1] = uint16_t(base + b);
+            index[2] = uint16_t(base + d);
+            index += 3;
         }
-        run.count = int(out - m->vertices.data());
+        run.vertices += vertexCount;
+        run.indices = size_t(index - indices_.data());
         clipper_.ClipEnd(*slot);
     }
     Flush(run);

@@ -1,10 +1,11 @@
 // KTZSkeletonRenderable.h
 // Draws the posed skeleton of its object's SkeletonAnimComp: region and mesh attachments in draw
-// order, cut by clipping attachments, through a private vertex buffer of 4096 vertices that is
-// allocated once. Consecutive attachments on the same page texture with the same blend mode go
+// order, cut by clipping attachments, through a private model of 4096 vertices (and as many
+// triangle indices) that is allocated once. Consecutive attachments on the same page texture with the same blend mode go
 // out as one upload and one draw call; the pixels are those of drawing them one by one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<TResource<Model>> privateModel_;
     rig::SkeletonClipping clipper_;
     std::vector<float> scratch_;
+    std::vector<uint16_t> indices_; // triangles of the run being gathered
     std::vector<const void*> reported_;
 };
 

@@ -21,6 +21,7 @@
 namespace KTZTest {
 namespace {
 
+using KTZ::IResource;
 using KTZ::json;
 using KTZ::SkeletonAnimComp;
 using KTZ::SpineData;
@@ -59,6 +60,37 @@ protected:
 private:
     std::optional<ScopedWorkDir> dir_;
 };
+
+TEST_F(Skeletons, AtlasFilesThatCannotBeReadAreReportedOnceAndHoldNoRegions) {
+    const std::string atlas = ReadFixture("tests/fixtures/atlas/Quarters.atlas");
+    std::string noPage = atlas;
+    noPage.replace(noPage.find("Quarters.png"), 12, "Gone.png");
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* fault;
+    } cases[] = {
+        {"page image not imported", noPage, "Gone.png\" was not imported"},
+        {"not an atlas (the run-time's message)", "Quarters.png\nsize: wide, tall\n", ""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir root;
+        const std::string name = "Odd" + std::to_string(n++) + ".atlas";
+        root.Write(name, c.text);
+        std::filesystem::copy_file(std::filesystem::path(KTZ_SOURCE_DIR) / "tests/fixtures/atlas/Quarters.png",
+                                   root.Path() / "Quarters.png");
+        ReportTrap trap;
+        auto* manager = KTZ::GetSystem<KTZ::ResourceManager>();
+        IResource* resource = manager->Load((root.Path() / name).string(), false, false);
+        ASSERT_NE(resource, nullptr);
+        EXPECT_EQ(resource->GetRaw(), nullptr);
+        ASSERT_EQ(trap.reports.size(), 1u) << trap.All();
+        EXPECT_NE(trap.reports[0].message.find(name), std::string::npos) << trap.All();
+        EXPECT_NE(trap.reports[0].message.find(c.fault), std::string::npos) << trap.All();
+    }
+}
 
 TEST_F(Skeletons, ImportReadsSkeletonAndAtlasWithThePageFromTheResourceManager) {
     auto* resource = LoadTestRig();
