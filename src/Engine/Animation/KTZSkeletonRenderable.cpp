@@ -39,6 +39,18 @@ void BlendFactors(rig::BlendMode mode, bool pma, GLenum& source, GLenum& destina
 
 constexpr uint32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
 
+// Where every skeleton gathers the run it is about to upload. One for all (the frame is drawn on
+// one thread), so it stays in the processor's cache from one skeleton to the next; each skeleton
+// uploads into its own private model.
+struct Staging {
+    std::vector<ModelVertex> vertices = std::vector<ModelVertex>(SkeletonRenderable::kVertexCapacity);
+    std::vector<uint16_t> indices = std::vector<uint16_t>(SkeletonRenderable::kVertexCapacity);
+};
+Staging& TheStaging() {
+    static Staging staging;
+    return staging;
+}
+
 } // namespace
 
 // Vertices gathered in the private model since the last draw, and what they share.
@@ -48,7 +60,7 @@ struct SkeletonRenderable::Run {
     rig::BlendMode blend = rig::BlendMode::Normal;
     bool pma = false;
     size_t vertices = 0;                                  // in the private model's vertex array
-    size_t indices = 0;                                   // in indices_
+    size_t indices = 0;                                   // in the staging indices
     rig::BlendMode appliedBlend = rig::BlendMode::Normal; // what glBlendFunc is set to now
     bool appliedPma = false;
 };
@@ -71,7 +83,6 @@ void SkeletonRenderable::OnCreate() {
     }
     model = privateModel_.get();
     scratch_.reserve(100 * 2);
-    indices_.assign(kVertexCapacity, 0);
 }
 
 void SkeletonRenderable::Shutdown() {
@@ -101,9 +112,11 @@ void SkeletonRenderable::Flush(Run& run) {
         GLState::BindTexture(run.texture);
         GLState::BindVertexArray(m.vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, m.vertexBuffer);
-        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(run.vertices * sizeof(ModelVertex)), m.vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(run.vertices * sizeof(ModelVertex)),
+                        TheStaging().vertices.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(run.indices * sizeof(uint16_t)), indices_.data());
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(run.indices * sizeof(uint16_t)),
+                        TheStaging().indices.data());
         glDrawElements(GL_TRIANGLES, GLsizei(run.indices), GL_UNSIGNED_SHORT, nullptr);
         KTZ_CHECK_GL();
     }
@@ -125,6 +138,7 @@ void SkeletonRenderable::DrawModel() {
 
     rig::Skeleton& skeleton = *animComp->skeleton;
     if (GLActive()) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    Staging& staging = TheStaging();
     Run run;
     run.model = m;
     for (rig::Slot* slot : skeleton.GetDrawOrder()) {
@@ -212,13 +226,13 @@ void SkeletonRenderable::DrawModel() {
         }
 
         const KTVec4 c(color.r * slotColor.r, color.g * slotColor.g, color.b * slotColor.b, color.a * slotColor.a);
-        ModelVertex* out = m->vertices.data() + run.vertices;
+        ModelVertex* out = staging.vertices.data() + run.vertices;
         for (size_t v = 0; v < vertexCount; ++v, ++out) {
             out->position = KTVec2(positions[v * 2], positions[v * 2 + 1]);
             out->texCoord = KTVec2(uvs[v * 2], 1.0f - uvs[v * 2 + 1]);
             out->color = c;
         }
-        uint16_t* index = indices_.data() + run.indices;
+        uint16_t* index = staging.indices.data() + run.indices;
         const uint16_t base = uint16_t(run.vertices);
         for (size_t i = 0; i + 2 < indexCount; i += 3) {
             // A triangle naming a vertex the attachment lacks is dropped whole.
@@ -230,7 +244,7 @@ void SkeletonRenderable::DrawModel() {
             index += 3;
         }
         run.vertices += vertexCount;
-        run.indices = size_t(index - indices_.data());
+        run.indices = size_t(index - staging.indices.data());
         clipper_.ClipEnd(*slot);
     }
     Flush(run);

@@ -45,7 +45,6 @@ private:
     std::unique_ptr<TResource<Model>> privateModel_;
     rig::SkeletonClipping clipper_;
     std::vector<float> scratch_;
-    std::vector<uint16_t> indices_; // triangles of the run being gathered
     std::vector<const void*> reported_;
 };
 
