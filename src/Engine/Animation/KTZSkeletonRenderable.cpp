@@ -59,7 +59,7 @@ struct SkeletonRenderable::Run {
     GLuint texture = 0;
     rig::BlendMode blend = rig::BlendMode::Normal;
     bool pma = false;
-    size_t vertices = 0;                                  // in the private model's vertex array
+    size_t vertices = 0;                                  // in the staging vertices
     size_t indices = 0;                                   // in the staging indices
     rig::BlendMode appliedBlend = rig::BlendMode::Normal; // what glBlendFunc is set to now
     bool appliedPma = false;
@@ -79,6 +79,9 @@ void SkeletonRenderable::OnCreate() {
         m->primitive = Model::Triangles;
         m->vertices.assign(kVertexCapacity, ModelVertex{{0, 0}, {0, 0}, {0, 0, 0, 1}});
         m->Upload();
+        // Runs are gathered in the shared staging area: the model keeps its vertices on the GPU only.
+        m->vertices.clear();
+        m->vertices.shrink_to_fit();
         privateModel_->SetRaw(m, false);
     }
     model = privateModel_.get();
@@ -134,7 +137,6 @@ void SkeletonRenderable::DrawModel() {
         KTZ_ASSERT(false, "spine render: model is null");
         return;
     }
-    if (m->vertices.size() < size_t(kVertexCapacity)) return;
 
     rig::Skeleton& skeleton = *animComp->skeleton;
     if (GLActive()) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
