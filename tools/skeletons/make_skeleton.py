@@ -154,7 +154,6 @@ def expand(skeleton, parts):
     bones = skeleton.get("bones", [])
     worlds = bone_worlds(bones)
     slot_bone = {s["name"]: s["bone"] for s in skeleton.get("slots", [])}
-    used = []
     for skin in skeleton.get("skins", []):
         for slot, attachments in skin.get("attachments", {}).items():
             for key, att in attachments.items():
@@ -163,14 +162,12 @@ def expand(skeleton, parts):
                     continue
                 part = parts[part_name]
                 att.setdefault("path", part_name)
-                if part_name not in used:
-                    used.append(part_name)
                 if att.get("type", "region") == "mesh":
                     grid_mesh(att, part, slot_bone[slot], bones, worlds)
                 else:
                     att.setdefault("width", part["width"])
                     att.setdefault("height", part["height"])
-    return skeleton, used
+    return skeleton
 
 
 def build(description_path, root):
@@ -178,7 +175,7 @@ def build(description_path, root):
         desc = json.load(f)
     name, out = desc["name"], os.path.join(root, desc["output"])
     data_path = desc.get("dataPath", desc["output"]).rstrip("/")
-    skeleton, used = expand(desc["skeleton"], desc["parts"])
+    skeleton = expand(desc["skeleton"], desc["parts"])
     skeleton = {"skeleton": {"hash": name, "spine": "4.1.00", **desc.get("header", {})}, **skeleton}
     opts = desc.get("atlas", {})
     with tempfile.TemporaryDirectory() as tmp:
