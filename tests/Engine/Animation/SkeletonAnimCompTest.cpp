@@ -15,6 +15,7 @@
 #include "Core/KTZScene.h"
 #include "Graphics/KTZTexture.h"
 #include "Engine/Animation/SkeletonTestUtil.h"
+#include "common/AllocationCounter.h"
 #include "common/ReportTrap.h"
 #include "common/TempDir.h"
 
@@ -368,6 +369,28 @@ TEST_F(Skeletons, ShutdownDropsTheSkeletonAndTheRenderablesLink) {
     EXPECT_FALSE(c->HasSkeleton());
     r->DrawModel(); // finds the component again, which has no skeleton: draws nothing
     EXPECT_EQ(r->lastDrawCalls, 0u);
+}
+
+// Once warmed up, drawing a posed skeleton (regions, a weighted mesh, several runs) allocates
+// nothing. (The run-time's clip start and its event queue still allocate now and then; the clip
+// is left out here.)
+TEST_F(Skeletons, DrawingAllocatesNothingOnceWarmedUp) {
+    ASSERT_NE(LoadTestRig()->Get(), nullptr);
+    KTZ::GameObject* object =
+        AddSkeletonObject(space, {{"spinedata", "TestRig.spinedata"}, {"animation", "walk"}, {"loop", true}}, true);
+    auto* anim = object->GetComp<SkeletonAnimComp>();
+    auto* renderable = object->GetComp<KTZ::SkeletonRenderable>();
+    anim->skeleton->FindSlot("clip")->SetAttachment(nullptr);
+    renderable->batchRuns = false;
+    size_t drawing = 0;
+    for (int i = 0; i < 120; ++i) {
+        anim->Advance(1 / 60.0f);
+        AllocationCounter counter;
+        renderable->DrawModel();
+        if (i >= 60) drawing += counter.Count();
+    }
+    EXPECT_EQ(renderable->lastDrawCalls, 5u);
+    EXPECT_EQ(drawing, 0u);
 }
 
 } // namespace
