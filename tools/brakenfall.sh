@@ -16,7 +16,6 @@ packages=(
   libopenal-dev libmpg123-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri x11-utils xdotool
-  python3
 )
 
 install_missing() {

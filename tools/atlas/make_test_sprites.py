@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the atlas of the sprite tests (tests/fixtures/atlas): two images with one colour per
 quarter (top left red, top right green, bottom left blue, bottom right yellow), one taller than
-wide so that the packer stores it turned, one wider than tall."""
+wide so that the packer stores it turned, one wider than tall.
+
+    make_test_sprites.py [ROOT]   (ROOT: the folder standing for the repository root)"""
 import os
 import sys
 
@@ -16,7 +18,7 @@ def quarters(w, h):
     return [bytearray(b"".join(QUARTERS[(2 * x // w, 2 * y // h)] for x in range(w))) for y in range(h)]
 
 
-root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 out = os.path.join(root, "tests", "fixtures", "atlas")
 for f in pack.write_atlas(out, "Quarters", [("tall", 16, 32, quarters(16, 32)), ("wide", 32, 16, quarters(32, 16))],
                           padding=2, extrude=1, allow_rotate=True):
