@@ -10,6 +10,7 @@
 #include "Graphics/KTZTexture.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace KTZ {
 
@@ -149,37 +150,34 @@ void SkeletonRenderable::DrawModel() {
             clipper_.ClipEnd(*slot);
             continue;
         }
+        rig::RegionAttachment* regionAttachment = nullptr;
+        rig::MeshAttachment* mesh = nullptr;
         const rig::AtlasRegion* region = nullptr;
         const float* uvs = nullptr;
         const uint32_t* triangles = nullptr;
         size_t indexCount = 0, vertexCount = 0;
         rig::Color color;
-        const rig::Color& slotColor = slot->color;
         switch (attachment->GetType()) {
-            case rig::AttachmentType::Region: {
-                auto* a = static_cast<rig::RegionAttachment*>(attachment);
-                region = a->GetRegion();
+            case rig::AttachmentType::Region:
+                regionAttachment = static_cast<rig::RegionAttachment*>(attachment);
+                region = regionAttachment->GetRegion();
                 vertexCount = 4;
-                if (scratch_.size() < 8) scratch_.resize(8);
-                a->ComputeWorldVertices(*slot, scratch_.data(), 0, 2);
-                uvs = a->GetUVs();
+                uvs = regionAttachment->GetUVs();
                 triangles = kQuadTriangles;
                 indexCount = 6;
-                color = a->color;
+                color = regionAttachment->color;
                 break;
-            }
-            case rig::AttachmentType::Mesh: {
-                auto* a = static_cast<rig::MeshAttachment*>(attachment);
-                region = a->GetRegion();
-                vertexCount = a->worldVerticesLength / 2;
-                if (scratch_.size() < a->worldVerticesLength) scratch_.resize(a->worldVerticesLength);
-                a->ComputeWorldVertices(*slot, 0, a->worldVerticesLength, scratch_.data(), 0, 2);
-                uvs = a->GetUVs().data();
-                triangles = a->triangles.data();
-                indexCount = a->triangles.size();
-                color = a->color;
+            case rig::AttachmentType::Mesh:
+                mesh = static_cast<rig::MeshAttachment*>(attachment);
+                region = mesh->GetRegion();
+                vertexCount = mesh->worldVerticesLength / 2;
+                uvs = mesh->GetUVs().data();
+                triangles = mesh->triangles.data();
+                indexCount = mesh->triangles.size();
+                color = mesh->color;
+                // UVs are made with the region; a mesh without them has nothing to show.
+                if (mesh->GetUVs().size() < vertexCount * 2) indexCount = 0;
                 break;
-            }
             case rig::AttachmentType::Clipping:
                 clipper_.ClipStart(*slot, static_cast<rig::ClippingAttachment*>(attachment));
                 continue; // a clip never ends on its own slot
@@ -189,15 +187,25 @@ void SkeletonRenderable::DrawModel() {
         auto* pageResource =
             region && region->page ? static_cast<TResource<Texture>*>(region->page->rendererObject) : nullptr;
         Texture* page = pageResource ? pageResource->Get() : nullptr;
-        if (!page || indexCount == 0 || (uvs == nullptr && vertexCount > 0)) {
+        if (!page || indexCount == 0) {
             clipper_.ClipEnd(*slot);
             continue;
         }
 
-        const float* positions = scratch_.data();
+        // World positions go straight into the staging vertices (8 floats a vertex, position
+        // first), unless a clip has to cut them first.
+        auto computeWorld = [&](float* out, size_t stride) {
+            if (regionAttachment)
+                regionAttachment->ComputeWorldVertices(*slot, out, 0, stride);
+            else
+                mesh->ComputeWorldVertices(*slot, 0, mesh->worldVerticesLength, out, 0, stride);
+        };
+        const float* clippedPositions = nullptr;
         if (clipper_.IsClipping()) {
+            if (scratch_.size() < vertexCount * 2) scratch_.resize(vertexCount * 2);
+            computeWorld(scratch_.data(), 2);
             clipper_.ClipTriangles(scratch_.data(), vertexCount, 2, triangles, indexCount, uvs, 2);
-            positions = clipper_.GetClippedVertices().data();
+            clippedPositions = clipper_.GetClippedVertices().data();
             uvs = clipper_.GetClippedUVs().data();
             triangles = clipper_.GetClippedTriangles().data();
             indexCount = clipper_.GetClippedTriangles().size();
@@ -227,12 +235,18 @@ void SkeletonRenderable::DrawModel() {
             run.appliedPma = pma;
         }
 
+        const rig::Color& slotColor = slot->color;
         const KTVec4 c(color.r * slotColor.r, color.g * slotColor.g, color.b * slotColor.b, color.a * slotColor.a);
-        ModelVertex* out = staging.vertices.data() + run.vertices;
-        for (size_t v = 0; v < vertexCount; ++v, ++out) {
-            out->position = KTVec2(positions[v * 2], positions[v * 2 + 1]);
-            out->texCoord = KTVec2(uvs[v * 2], 1.0f - uvs[v * 2 + 1]);
-            out->color = c;
+        ModelVertex* first = staging.vertices.data() + run.vertices;
+        static_assert(offsetof(ModelVertex, position) == 0 && sizeof(ModelVertex) == 8 * sizeof(float));
+        if (clippedPositions)
+            for (size_t v = 0; v < vertexCount; ++v)
+                first[v].position = KTVec2(clippedPositions[v * 2], clippedPositions[v * 2 + 1]);
+        else
+            computeWorld(&first->position.x, 8);
+        for (size_t v = 0; v < vertexCount; ++v) {
+            first[v].texCoord = KTVec2(uvs[v * 2], 1.0f - uvs[v * 2 + 1]);
+            first[v].color = c;
         }
         uint16_t* index = staging.indices.data() + run.indices;
         const uint16_t base = uint16_t(run.vertices);
