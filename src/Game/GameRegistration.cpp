@@ -2,7 +2,10 @@
 
 #include "Core/KTZFactory.h"
 #include "Core/KTZScene.h"
+#include "Game/GameSettings.h"
+#include "Game/Scripts/IButton.h"
 #include "Game/Scripts/InfoScreen.h"
+#include "Game/Scripts/MenuActions.h"
 #include "Game/Scripts/SceneHandler.h"
 
 namespace Game {
@@ -11,9 +14,16 @@ void RegisterGameTypes(KTZ::Factory& factory) {
     // Scripts and states are added here, one line each, as they are written.
     factory.Register<SceneHandler>();
     factory.Register<InfoScreen>();
+    factory.Register<IButton>();
 
     // The game's entries of the scene's button table.
-    KTZ::SetGameButtonActions([](std::vector<KTZ::ButtonAction>& actions) { actions[1] = &SceneHandlerButtonAction; });
+    // The table is filled once at start-up, after the window, audio and texts exist: the options
+    // stored by the last run are put into effect there too.
+    KTZ::SetGameButtonActions([](std::vector<KTZ::ButtonAction>& actions) {
+        actions[1] = &SceneHandlerButtonAction;
+        FillMenuActions(actions);
+        ApplyStoredSettings();
+    });
 }
 
 } // namespace Game
