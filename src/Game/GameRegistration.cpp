@@ -1,12 +1,16 @@
 #include "Game/GameRegistration.h"
 
+#include "Core/KTZDontDestroyOnLoad.h"
 #include "Core/KTZFactory.h"
+#include "Core/KTZGameObject.h"
+#include "Core/KTZSystems.h"
 #include "Core/KTZScene.h"
 #include "Game/GameSettings.h"
 #include "Game/Scripts/IButton.h"
 #include "Game/Scripts/InfoScreen.h"
 #include "Game/Scripts/MenuActions.h"
 #include "Game/Scripts/SceneHandler.h"
+#include "Game/Scripts/Spawner.h"
 
 namespace Game {
 
@@ -15,6 +19,13 @@ void RegisterGameTypes(KTZ::Factory& factory) {
     factory.Register<SceneHandler>();
     factory.Register<InfoScreen>();
     factory.Register<IButton>();
+    factory.Register<Spawner>();
+
+    // Kept objects ask the spawn point which side the player walks in from.
+    KTZ::GetSystem<KTZ::DontDestroyOnLoad>()->hooks.spawnDirection = [](KTZ::GameObject* spawnPoint) -> char {
+        auto* spawner = spawnPoint ? spawnPoint->GetComp<Spawner>() : nullptr;
+        return spawner ? spawner->Direction() : 0;
+    };
 
     // The game's entries of the scene's button table.
     // The table is filled once at start-up, after the window, audio and texts exist: the options
