@@ -6,6 +6,8 @@
 #include "Core/KTZSystems.h"
 #include "Core/KTZScene.h"
 #include "Game/GameSettings.h"
+#include "Game/Scripts/CameraFollow.h"
+#include "Game/Scripts/Fade.h"
 #include "Game/Scripts/IButton.h"
 #include "Game/Scripts/InfoScreen.h"
 #include "Game/Scripts/MenuActions.h"
@@ -20,6 +22,8 @@ void RegisterGameTypes(KTZ::Factory& factory) {
     factory.Register<InfoScreen>();
     factory.Register<IButton>();
     factory.Register<Spawner>();
+    factory.Register<CameraFollow>();
+    factory.Register<Fade>();
 
     // Kept objects ask the spawn point which side the player walks in from.
     KTZ::GetSystem<KTZ::DontDestroyOnLoad>()->hooks.spawnDirection = [](KTZ::GameObject* spawnPoint) -> char {
