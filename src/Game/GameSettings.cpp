@@ -16,11 +16,6 @@ namespace Game {
 
 using namespace KTZ;
 
-std::string& ChosenLanguage() {
-    static std::string language = "\\lang_es.json";
-    return language;
-}
-
 GameSettings CurrentSettings() {
     GameSettings s;
     s.musicVolume = groupVolumes[0];
@@ -30,7 +25,8 @@ GameSettings CurrentSettings() {
     s.height = window->height;
     s.fullscreen = window->fullscreen;
     s.verticalSync = GetSystem<Graphics>()->verticalSync;
-    s.language = ChosenLanguage();
+    const std::string& language = GetSystem<TextManager>()->currentLanguage;
+    if (!language.empty()) s.language = language;
     return s;
 }
 
@@ -116,8 +112,8 @@ void ApplyStoredSettings() {
     audio->SetGroupVolume(1, s.effectsVolume);
     Graphics* graphics = GetSystem<Graphics>();
     if (graphics->verticalSync != s.verticalSync) graphics->SetVSync(s.verticalSync);
-    if (s.language != ChosenLanguage() && GetSystem<TextManager>()->LoadLanguage(s.language))
-        ChosenLanguage() = s.language;
+    TextManager* texts = GetSystem<TextManager>();
+    if (s.language != texts->currentLanguage) texts->LoadLanguage(s.language);
     if (!GetSystem<MainEngine>()->editorActive) {
         Window* window = GetSystem<Window>();
         window->SetSize(s.width, s.height);

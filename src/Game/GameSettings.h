@@ -21,8 +21,8 @@ struct GameSettings {
 
 inline const char* const kSettingsPath = "GameData/settings.json";
 
-// The settings as they stand in the running engine (volumes, window, vertical sync, the language
-// last chosen).
+// The settings as they stand in the running engine (volumes, window, vertical sync, the current
+// language).
 GameSettings CurrentSettings();
 // Reads the file; false (with `settings` at its defaults) when there is none. A damaged file is
 // reported naming it.
@@ -33,7 +33,5 @@ void SaveCurrentSettings();
 // At start-up: the stored settings, when there are any, are put into effect. The window's size and
 // mode are left to the editor while it is on.
 void ApplyStoredSettings();
-// The language last loaded through the options menu.
-std::string& ChosenLanguage();
 
 } // namespace Game

@@ -57,10 +57,7 @@ void QuitAction(GameObject*) {
 
 void LanguageAction(GameObject* button) {
     if (!button) return;
-    if (GetSystem<TextManager>()->LoadLanguage(button->name)) {
-        ChosenLanguage() = button->name;
-        SaveCurrentSettings();
-    }
+    if (GetSystem<TextManager>()->LoadLanguage(button->name)) SaveCurrentSettings();
 }
 
 void VolumeAction(GameObject* button) {
