@@ -8,6 +8,7 @@
 #include "Game/GameSettings.h"
 #include "Game/Scripts/CameraFollow.h"
 #include "Game/Scripts/Fade.h"
+#include "Game/Scripts/GardenMachine.h"
 #include "Game/Scripts/IButton.h"
 #include "Game/Scripts/InfoScreen.h"
 #include "Game/Scripts/MenuActions.h"
@@ -24,6 +25,7 @@ void RegisterGameTypes(KTZ::Factory& factory) {
     factory.Register<Spawner>();
     factory.Register<CameraFollow>();
     factory.Register<Fade>();
+    factory.Register<GardenMachine>();
 
     // Kept objects ask the spawn point which side the player walks in from.
     KTZ::GetSystem<KTZ::DontDestroyOnLoad>()->hooks.spawnDirection = [](KTZ::GameObject* spawnPoint) -> char {
