@@ -164,7 +164,7 @@ def render(out_png, skeleton_path, frames, scale, cell, ground, only=()):
            f'width="{width}" height="{height}" viewBox="0 0 {width} {height}">',
            f'<rect width="{width}" height="{height}" fill="#6FA84B"/>',
            f'<text x="10" y="28" font-family="DejaVu Sans" font-size="20" fill="#FFF3D6">{escape(stem)}: '
-           f'{len(names)} animations, {frames} frames each from start to end</text>']
+           f'{len(names)} animation{"" if len(names) == 1 else "s"}, {frames} frames each from start to end</text>']
     # The page images once, as symbols the frames cut their regions from.
     svg.append("<defs>")
     for i, (page, uri) in enumerate(sorted(pages.items())):
