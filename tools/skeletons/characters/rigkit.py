@@ -47,6 +47,7 @@ class Rig:
         self.regions = {}  # region name -> part file
         self.facing_bones = {}  # facing tag -> its bones
         self.facing_slots = {}  # facing tag -> its slots
+        self.facing_source = {}  # facing tag -> (character, assembly) it was built from
         self.visible = {}  # slot -> the attachment it shows when its facing is on
         self.animations = {}
         self.events = {}
@@ -100,6 +101,7 @@ class Rig:
         if len(entries) != len(names):
             raise ValueError(f"{parts.character} {facing}: {len(entries)} parts, {len(names)} names")
         root = self.add_bone(tag, facing=tag)
+        self.facing_source[tag] = (parts.character, assembly_key or facing)
         world = {}
         for entry, n in zip(entries, names):
             world[n] = (entry["x"], entry["y"], entry["rotation"])
