@@ -63,6 +63,24 @@ protected:
         return after - before;
     }
 
+    // One frame of the inspector window at the top left (no title bar, so its first widget
+    // starts at the window padding) with the mouse at `mouse`, the left button `down`, and the
+    // characters `typed`.
+    static bool EditFrame(IComp* comp, ImVec2 mouse, bool down, const char* typed = "") {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = mouse;
+        io.MouseDown[0] = down;
+        io.AddInputCharactersUTF8(typed);
+        GetSystem<GUI>()->NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+        ImGui::SetNextWindowSize(ImVec2(600.0f, 400.0f));
+        ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_NoMove);
+        bool result = comp->Edit();
+        ImGui::End();
+        GetSystem<GUI>()->Render();
+        return result;
+    }
+
     Space* space = nullptr;
     KTZTest::ReportTrap reports;
 };
@@ -134,6 +152,63 @@ TEST_F(ComponentEditTest, ShowingAColliderKeepsItsShapeAndFlags) {
         EXPECT_EQ(collider->shape, c.shape);
         EXPECT_EQ(collider->ghost, c.ghostAfter);
         EXPECT_EQ(collider->isStatic, c.isStatic);
+        object->Shutdown();
+        space->RemoveChild(object);
+        delete object;
+    }
+}
+
+namespace {
+std::vector<json>& Pushed() {
+    static std::vector<json> pushed;
+    return pushed;
+}
+} // namespace
+
+TEST_F(ComponentEditTest, DraggingTheTranslationRecordsTheTransformBeforeAndAfter) {
+    TransformComp* transform = GetSystem<Factory>()->Create<TransformComp>();
+    transform->local.position = KTVec3(10.0f, 0.0f, 0.0f);
+    Holder(transform);
+    Pushed().clear();
+    auto* previous = TransformComp::pushHistory;
+    TransformComp::pushHistory = [](GameObject* object) {
+        json j;
+        object->GetComp<TransformComp>()->ToJson(j);
+        Pushed().push_back(j);
+    };
+    const ImVec2 x(20.0f, 15.0f); // the x field of "translation", the first widget
+    EXPECT_FALSE(EditFrame(transform, x, false));
+    EXPECT_TRUE(EditFrame(transform, x, true));
+    for (int step = 1; step <= 5; ++step) EditFrame(transform, ImVec2(x.x + step * 6.0f, x.y), true);
+    EXPECT_TRUE(transform->editing);
+    EditFrame(transform, ImVec2(x.x + 30.0f, x.y), false);
+    EXPECT_FALSE(EditFrame(transform, ImVec2(x.x + 30.0f, x.y), false)); // nothing changes any more
+    TransformComp::pushHistory = previous;
+
+    EXPECT_GT(transform->local.position.x, 30.0f);
+    ASSERT_EQ(Pushed().size(), 2u);
+    EXPECT_EQ(Pushed()[0]["local"]["position"][0], 10.0f); // before the drag
+    EXPECT_EQ(Pushed()[1]["local"]["position"][0], transform->local.position.x);
+    EXPECT_FALSE(transform->editing);
+}
+
+TEST_F(ComponentEditTest, TypedMassBecomesTheInverseMass) {
+    struct Case {
+        const char* typed;
+        float invMass;
+    };
+    const Case cases[] = {{"4", 0.25f}, {"0", 100.0f}, {"-2", 100.0f}, {"0.5", 2.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RigidbodyComp* body = GetSystem<Factory>()->Create<RigidbodyComp>();
+        GameObject* object = Holder(body);
+        const ImVec2 mass(20.0f, 15.0f); // "Mass", the first widget
+        EditFrame(body, mass, false);
+        EditFrame(body, mass, true);
+        EditFrame(body, mass, false); // the field is active with its text selected
+        EditFrame(body, mass, false, c.typed);
+        EditFrame(body, ImVec2(-1.0f, -1.0f), false);
+        EXPECT_FLOAT_EQ(body->invMass, c.invMass);
         object->Shutdown();
         space->RemoveChild(object);
         delete object;

@@ -416,3 +416,43 @@ TEST(Editor, ShowCollidersDrawsOutlines) {
     EXPECT_TRUE(d.editor->showColliders);
     EXPECT_EQ(linesOfOneUpdate(), 8u); // the box's four sides
 }
+
+TEST(Editor, CtrlZAndCtrlYStepThroughTheTransformHistory) {
+    EditorDriver d;
+    ASSERT_TRUE(d.Start());
+    LoadPlayScene(d);
+    GameObject* hero = GetSystem<Scene>()->FindObjectByName("Hero");
+    TransformComp* t = HeroTransform();
+    d.editor->PushHistory(hero); // x 10
+    t->local.position.x = 40.0f;
+    d.editor->PushHistory(hero); // x 40
+    d.editor->PushHistory(hero); // x 40 again: changes nothing, so it is stepped over
+    t->local.position.x = 70.0f;
+    d.editor->PushHistory(hero); // x 70
+    auto chord = [&](uint8_t letter) {
+        d.harness.KeyDown(kKeyCtrl);
+        d.Press(letter);
+        d.harness.KeyUp(kKeyCtrl);
+        d.Frame();
+    };
+    chord('Z');
+    EXPECT_EQ(t->local.position.x, 40.0f);
+    chord('Z');
+    EXPECT_EQ(t->local.position.x, 10.0f);
+    chord('Z'); // at the first entry: nothing more to undo
+    EXPECT_EQ(t->local.position.x, 10.0f);
+    chord('Y');
+    EXPECT_EQ(t->local.position.x, 40.0f);
+    chord('Y');
+    EXPECT_EQ(t->local.position.x, 70.0f);
+    // A new entry after an undo drops the entries after the current one.
+    chord('Z');
+    t->local.position.x = 5.0f;
+    d.editor->PushHistory(hero);
+    EXPECT_EQ(d.editor->historyCount, 4u);
+    chord('Y');
+    EXPECT_EQ(t->local.position.x, 5.0f);
+    // Loading a scene clears the history.
+    LoadPlayScene(d);
+    EXPECT_TRUE(d.editor->history.empty());
+}
