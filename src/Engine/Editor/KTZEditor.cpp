@@ -20,6 +20,7 @@
 
 #include <imgui.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -298,8 +299,9 @@ void Editor::Update() {
         for (auto& [space, object] : editorCameras) object->SetEnabled(false);
         return;
     }
-    CameraStep(); // 4
-    Shortcuts();  // 6
+    CameraStep();       // 4
+    EditorCameraStep(); // 5 (the gizmo and picking are not there yet)
+    Shortcuts();        // 6
     if (showColliders) DrawColliders();
 }
 
@@ -311,6 +313,51 @@ void Editor::CameraStep() {
         TransformComp* transform = camera->owner->GetComp<TransformComp>();
         KTVec3 at = transform ? transform->world.position : KTVec3();
         graphics->DrawRect(at.x, at.y, camera->viewRectangle.x, camera->viewRectangle.y, KTVec4(1, 1, 1, 1));
+    }
+}
+
+void Editor::EditorCameraStep() {
+    auto view = editorCameras.find(currentSpace);
+    if (view == editorCameras.end()) return;
+    TransformComp* viewTransform = view->second->GetComp<TransformComp>();
+    Camera* viewCamera = view->second->GetComp<Camera>();
+    if (!viewTransform || !viewCamera) return;
+    Graphics* graphics = GetSystem<Graphics>();
+    const KTVec3 at = viewTransform->world.position;
+    if (showGrid && gridSize > 0) {
+        const int g = gridSize;
+        const int e = int(viewCamera->viewRectangle.x / 2.0f + std::fabs(at.x));
+        const int h = int(viewCamera->viewRectangle.y / 2.0f + std::fabs(at.y));
+        const KTVec4 grey(0.5f, 0.5f, 0.5f, 0.5f);
+        for (int x = -(e / g) * g; x <= e; x += g)
+            graphics->DrawLine(KTVec2(float(x), float(h)), KTVec2(float(x), float(-h)), grey);
+        for (int y = -(h / g) * g; y <= h; y += g)
+            graphics->DrawLine(KTVec2(float(e), float(y)), KTVec2(float(-e), float(y)), grey);
+    }
+    // W, A, S, D move every editor camera together, from the view camera's place.
+    Input* input = GetSystem<Input>();
+    const bool held[4] = {input->KeyPressed('W'), input->KeyPressed('A'), input->KeyPressed('S'),
+                          input->KeyPressed('D')};
+    if (held[0] || held[1] || held[2] || held[3]) {
+        for (auto& [space, object] : editorCameras) {
+            TransformComp* t = object->GetComp<TransformComp>();
+            Camera* c = object->GetComp<Camera>();
+            if (!t || !c) continue;
+            const float k = c->viewRectangle.y * 0.01f;
+            KTVec3 p = at;
+            if (held[0]) p.y += k;
+            if (held[1]) p.x -= k;
+            if (held[2]) p.y -= k;
+            if (held[3]) p.x += k;
+            t->local.position.x = p.x;
+            t->local.position.y = p.y;
+            t->Update();
+        }
+    }
+    if (!ImGui::GetIO().WantCaptureMouse && input->wheel != 0.0f) {
+        const float factor = input->wheel > 0.0f ? 0.9f : 1.1f;
+        for (auto& [space, object] : editorCameras)
+            if (Camera* c = object->GetComp<Camera>()) c->viewRectangle = c->viewRectangle * factor;
     }
 }
 

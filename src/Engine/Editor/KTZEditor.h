@@ -121,6 +121,8 @@ private:
     void LightsMenu();
     void PlayButtons();
     void CameraStep();
+    // The grid, and the editor cameras moved with W, A, S, D and zoomed with the wheel.
+    void EditorCameraStep();
     void Shortcuts();
     void DrawColliders();
     void DestroyEditorCameras();

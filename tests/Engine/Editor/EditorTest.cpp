@@ -411,10 +411,40 @@ TEST(Editor, ShowCollidersDrawsOutlines) {
         graphics->ClearDebugLines();
         return lines;
     };
+    d.MenuClick("Edit", "Show Grid"); // off, so that only outlines are drawn
+    EXPECT_FALSE(d.editor->showGrid);
     EXPECT_EQ(linesOfOneUpdate(), 0u);
     d.MenuClick("Edit", "Show colliders");
     EXPECT_TRUE(d.editor->showColliders);
     EXPECT_EQ(linesOfOneUpdate(), 8u); // the box's four sides
+}
+
+TEST(Editor, GridAndEditorCameraMovement) {
+    EditorDriver d;
+    ASSERT_TRUE(d.Start());
+    Graphics* graphics = GetSystem<Graphics>();
+    auto linesOfOneUpdate = [&] {
+        graphics->ClearDebugLines();
+        GetSystem<GUI>()->NewFrame();
+        d.editor->Update();
+        GetSystem<GUI>()->Render();
+        unsigned lines = graphics->lineCount;
+        graphics->ClearDebugLines();
+        return lines;
+    };
+    // The view is 1280 x 720 at the origin: lines every 20 units, 65 upright and 37 across.
+    EXPECT_EQ(linesOfOneUpdate(), 2u * (65 + 37));
+    d.editor->gridSize = 100;
+    EXPECT_EQ(linesOfOneUpdate(), 2u * (13 + 7));
+
+    // D held for a frame moves the editor camera right by 1 % of its view height.
+    TransformComp* cam = d.editor->editorCameras.begin()->second->GetComp<TransformComp>();
+    d.harness.KeyDown('D');
+    d.Frame();
+    d.harness.KeyUp('D');
+    d.Frame();
+    EXPECT_FLOAT_EQ(cam->local.position.x, 7.2f);
+    EXPECT_FLOAT_EQ(cam->local.position.z, 500.0f);
 }
 
 TEST(Editor, CtrlZAndCtrlYStepThroughTheTransformHistory) {
