@@ -486,3 +486,25 @@ TEST(Editor, CtrlZAndCtrlYStepThroughTheTransformHistory) {
     LoadPlayScene(d);
     EXPECT_TRUE(d.editor->history.empty());
 }
+
+TEST(Editor, CtrlCThenCtrlVClonesTheSelection) {
+    EditorDriver d;
+    ASSERT_TRUE(d.Start());
+    LoadPlayScene(d);
+    Space* main = GetSystem<Scene>()->FindSpace("Main");
+    auto chord = [&](uint8_t letter) {
+        d.harness.KeyDown(kKeyCtrl);
+        d.Press(letter);
+        d.harness.KeyUp(kKeyCtrl);
+        d.Frame();
+    };
+    chord('V'); // nothing copied: nothing happens
+    EXPECT_EQ(main->children.size(), 1u);
+    d.editor->selection = {GetSystem<Scene>()->FindObjectByName("Hero")};
+    chord('C');
+    EXPECT_EQ(d.editor->clipboard, d.editor->selection);
+    chord('V');
+    ASSERT_EQ(main->children.size(), 2u);
+    EXPECT_EQ(main->children[1]->name, "Hero 1");
+    EXPECT_NE(main->children[1]->GetComp<TransformComp>(), nullptr);
+}
