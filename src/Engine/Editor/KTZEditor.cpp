@@ -159,7 +159,10 @@ void Editor::Start() {
 }
 
 void Editor::Pause() {
-    pausedByButton = true;
+    if (enabled) return; // nothing runs that could be paused
+    // Only a game that Start began resumes as it is; one that F5 let run gets a full Start (save
+    // and Initialize), or Stop would bring back whatever an older Start saved.
+    pausedByButton = playing;
     for (auto& [space, object] : editorCameras)
         if (Camera* camera = object->GetComp<Camera>()) camera->SetEnabled(true);
     SetEnabled(true);
@@ -177,8 +180,9 @@ void Editor::Stop() {
 }
 
 void Editor::NewScene() {
-    SaveSceneFile(scenePath);
-    LoadScene(kDefaultScene);
+    // The scene being left must be safe on disk before it is replaced.
+    if (!SaveSceneFile(scenePath)) return;
+    if (!LoadScene(kDefaultScene)) return;
     SaveSceneFile(kNewScene);
     scenePath = kNewScene;
 }

@@ -508,3 +508,40 @@ TEST(Editor, CtrlCThenCtrlVClonesTheSelection) {
     EXPECT_EQ(main->children[1]->name, "Hero 1");
     EXPECT_NE(main->children[1]->GetComp<TransformComp>(), nullptr);
 }
+
+TEST(Editor, PauseOnlyKeepsAGameThatStartBegan) {
+    EditorDriver d;
+    ASSERT_TRUE(d.Start());
+    LoadPlayScene(d);
+    // In edit mode there is nothing to pause: Start afterwards is a full start.
+    d.Click("Pause");
+    EXPECT_FALSE(d.editor->pausedByButton);
+    d.Click("Start");
+    EXPECT_TRUE(d.Exists("data/Scenes/TemporalSave.json"));
+    EXPECT_EQ(Count("Initialize Hero"), 1);
+    d.Click("Stop");
+    std::filesystem::remove(d.harness.root.Path() / "data/Scenes/TemporalSave.json");
+
+    // A game that F5 let run is paused into edit mode; Start then saves and initialises.
+    d.Press(kKeyF5);
+    ASSERT_FALSE(d.editor->enabled);
+    d.Click("Pause");
+    EXPECT_TRUE(d.editor->enabled);
+    EXPECT_FALSE(d.editor->pausedByButton);
+    d.Click("Start");
+    EXPECT_TRUE(d.Exists("data/Scenes/TemporalSave.json"));
+    EXPECT_EQ(Count("Initialize Hero"), 2);
+    EXPECT_TRUE(d.editor->playing);
+}
+
+TEST(Editor, NewSceneKeepsTheSceneWhenItCannotBeSaved) {
+    EditorDriver d;
+    ASSERT_TRUE(d.Start());
+    LoadPlayScene(d);
+    d.editor->scenePath = "data/Nowhere/play.json";
+    d.MenuClick("File", "New Scene");
+    EXPECT_EQ(GetSystem<Scene>()->name, "Play Field");
+    EXPECT_EQ(d.editor->scenePath, "data/Nowhere/play.json");
+    EXPECT_FALSE(d.Exists("data/Scenes/New Scene.json"));
+    EXPECT_EQ(d.harness.reports.Count("data/Nowhere/play.json"), 1) << d.harness.reports.All();
+}
