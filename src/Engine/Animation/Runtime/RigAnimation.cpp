@@ -101,11 +101,14 @@ float CurveTimeline::Sample(int value, float t) const {
 
 BoneTimeline::BoneTimeline(size_t frameCount, int boneIndex, BoneProperty property)
     : CurveTimeline(frameCount, 1), boneIndex_(boneIndex), property_(property) {
-    propertyIds_.push_back(MakePropertyId(PropertyKind((int)PropertyKind::Rotate + (int)property), boneIndex));
+    // Shear x and y count as one property when fades decide what to hold.
+    BoneProperty id = property == BoneProperty::ShearY ? BoneProperty::ShearX : property;
+    propertyIds_.push_back(MakePropertyId(PropertyKind((int)PropertyKind::Rotate + (int)id), boneIndex));
+    if (property == BoneProperty::Rotate) timelineKind_ = TimelineKind::Rotate;
 }
 
 void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha, MixBlend blend,
-                         MixDirection) const {
+                         MixDirection direction) const {
     Bone& bone = *skeleton.GetBones()[boneIndex_];
     if (!bone.active) return;
     const BoneData& d = bone.GetData();
@@ -152,30 +155,34 @@ void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<cons
     const float tv = Sample(0, time);
 
     if (property_ == BoneProperty::ScaleX || property_ == BoneProperty::ScaleY) {
-        const float target = setup * tv; // scale keys are factors of the setup scale
-        switch (blend) {
-            case MixBlend::Setup: *cur = alpha == 1 ? target : setup + (target - setup) * alpha; break;
-            case MixBlend::First:
-            case MixBlend::Replace: *cur += (target - *cur) * alpha; break;
-            case MixBlend::Add: *cur += (target - setup) * alpha; break;
+        const float x = setup * tv; // scale keys are factors of the setup scale
+        if (alpha == 1) {
+            *cur = blend == MixBlend::Add ? *cur + x - setup : x;
+            return;
+        }
+        if (blend == MixBlend::Add) {
+            *cur += (x - setup) * alpha;
+            return;
+        }
+        // Keep one side's sign and fade the size, so a mirrored part turns over instead of
+        // shrinking through zero.
+        const float s = blend == MixBlend::Setup ? setup : *cur;
+        auto sign = [](float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; };
+        if (direction == MixDirection::Out) {
+            *cur = s + (std::fabs(x) * sign(s) - s) * alpha;
+        } else {
+            const float b = std::fabs(s) * sign(x);
+            *cur = b + (x - b) * alpha;
         }
         return;
     }
 
-    // Rotation, translation and shear keys are offsets from the setup value.
+    // Rotation, translation and shear keys are offsets from the setup value (rotations are not
+    // wrapped: a key of 360 turns all the way round).
     switch (blend) {
         case MixBlend::Setup: *cur = setup + tv * alpha; break;
         case MixBlend::First:
-        case MixBlend::Replace: {
-            float target = setup + tv;
-            if (alpha == 1)
-                *cur = target;
-            else if (property_ == BoneProperty::Rotate)
-                *cur += WrapDegrees(target - *cur) * alpha;
-            else
-                *cur += (target - *cur) * alpha;
-            break;
-        }
+        case MixBlend::Replace: *cur += (setup + tv - *cur) * alpha; break;
         case MixBlend::Add: *cur += tv * alpha; break;
     }
 }
@@ -255,6 +262,7 @@ void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<con
 AttachmentTimeline::AttachmentTimeline(size_t frameCount, int slotIndex)
     : Timeline(frameCount), slotIndex_(slotIndex), names_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Attachment, slotIndex));
+    timelineKind_ = TimelineKind::Attachment;
 }
 
 void AttachmentTimeline::SetFrame(size_t frame, float time, std::optional<std::string> name) {
@@ -276,6 +284,10 @@ void AttachmentTimeline::Apply(Skeleton& skeleton, float, float time, std::vecto
     }
     const auto& name = names_[Search(time)];
     slot.SetAttachment(name ? skeleton.GetAttachment(slotIndex_, *name) : nullptr);
+}
+
+const std::optional<std::string>* AttachmentTimeline::NameAt(float time) const {
+    return time < times_[0] ? nullptr : &names_[Search(time)];
 }
 
 // --------------------------------------------------------------------------------- Deform
@@ -354,6 +366,7 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<co
 
 DrawOrderTimeline::DrawOrderTimeline(size_t frameCount) : Timeline(frameCount), orders_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::DrawOrder, 0));
+    timelineKind_ = TimelineKind::DrawOrder;
 }
 
 void DrawOrderTimeline::SetFrame(size_t frame, float time, std::optional<std::vector<int>> order) {
@@ -363,8 +376,8 @@ void DrawOrderTimeline::SetFrame(size_t frame, float time, std::optional<std::ve
 
 void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float, MixBlend blend,
                               MixDirection direction) const {
-    if (direction == MixDirection::Out && blend == MixBlend::Setup) {
-        SetSetupDrawOrder(skeleton);
+    if (direction == MixDirection::Out) {
+        if (blend == MixBlend::Setup) SetSetupDrawOrder(skeleton);
         return;
     }
     if (time < times_[0]) {
@@ -386,6 +399,7 @@ void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector
 
 EventTimeline::EventTimeline(size_t frameCount) : Timeline(frameCount), events_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Event, 0));
+    timelineKind_ = TimelineKind::Event;
 }
 
 void EventTimeline::SetFrame(size_t frame, Event event) {

@@ -48,6 +48,9 @@ enum class PropertyKind : uint64_t {
 };
 inline PropertyId MakePropertyId(PropertyKind kind, uint64_t index) { return ((uint64_t)kind << 48) | index; }
 
+// What the animation state must treat specially while mixing.
+enum class TimelineKind { Other, Rotate, Attachment, DrawOrder, Event };
+
 class Timeline {
 public:
     virtual ~Timeline() = default;
@@ -60,7 +63,10 @@ public:
     float GetDuration() const { return times_.empty() ? 0.0f : times_.back(); }
     const std::vector<PropertyId>& GetPropertyIds() const { return propertyIds_; }
     // Attachment and draw-order timelines switch values without weighting.
-    virtual bool IsInstant() const { return false; }
+    bool IsInstant() const {
+        return timelineKind_ == TimelineKind::Attachment || timelineKind_ == TimelineKind::DrawOrder;
+    }
+    TimelineKind GetKind() const { return timelineKind_; }
 
 protected:
     explicit Timeline(size_t frameCount) : frameCount_(frameCount), times_(frameCount, 0.0f) {}
@@ -70,6 +76,7 @@ protected:
     size_t frameCount_;
     std::vector<float> times_;
     std::vector<PropertyId> propertyIds_;
+    TimelineKind timelineKind_ = TimelineKind::Other;
 };
 
 // Timelines whose values are interpolated between keys: linear, stepped or Bézier per value.
@@ -104,6 +111,7 @@ public:
     BoneTimeline(size_t frameCount, int boneIndex, BoneProperty property);
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
     int GetBoneIndex() const { return boneIndex_; }
+    BoneProperty GetProperty() const { return property_; }
 
 private:
     int boneIndex_;
@@ -129,7 +137,8 @@ public:
     AttachmentTimeline(size_t frameCount, int slotIndex);
     void SetFrame(size_t frame, float time, std::optional<std::string> name);
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
-    bool IsInstant() const override { return true; }
+    // The keyed name at `time` (an empty optional: no attachment), or null before the first key.
+    const std::optional<std::string>* NameAt(float time) const;
     int GetSlotIndex() const { return slotIndex_; }
 
 private:
@@ -158,7 +167,6 @@ public:
     // `order` lists slot indices in draw order; none restores the setup order.
     void SetFrame(size_t frame, float time, std::optional<std::vector<int>> order);
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
-    bool IsInstant() const override { return true; }
 
 private:
     std::vector<std::optional<std::vector<int>>> orders_;

@@ -68,6 +68,10 @@ public:
     bool hasDarkColor = false;
     // Deform values for the current vertex attachment (see DeformTimeline); empty = none.
     std::vector<float> deform;
+    // Frame of the attachment's sequence; -1 = its setup frame. Reset by every attachment change.
+    int sequenceIndex = -1;
+    // Marks of the animation state: whether this apply keyed the attachment or must reset it.
+    int attachmentState = 0;
 
 private:
     const SlotData& data_;
