@@ -10,10 +10,7 @@ namespace rig {
 namespace {
 constexpr int kBezierPoints = 11; // both ends plus 9 inner points, (x, y) each
 
-bool IsVertexType(const Attachment* a) {
-    return a && (a->GetType() == AttachmentType::Mesh || a->GetType() == AttachmentType::BoundingBox ||
-                 a->GetType() == AttachmentType::Clipping);
-}
+bool IsVertexType(const Attachment* a) { return VertexAttachment::From(a) != nullptr; }
 
 void SetSetupAttachment(Skeleton& skeleton, Slot& slot) {
     const std::string& name = slot.GetData().attachmentName;

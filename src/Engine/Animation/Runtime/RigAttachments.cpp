@@ -75,6 +75,17 @@ void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, size_t
 VertexAttachment::VertexAttachment(std::string name)
     : Attachment(std::move(name)), timelineAttachment_(this), id_(g_nextVertexAttachmentId++) {}
 
+const VertexAttachment* VertexAttachment::From(const Attachment* a) {
+    if (!a) return nullptr;
+    switch (a->GetType()) {
+        case AttachmentType::Mesh:
+        case AttachmentType::BoundingBox:
+        case AttachmentType::Clipping:
+        case AttachmentType::Path: return static_cast<const VertexAttachment*>(a);
+        default: return nullptr;
+    }
+}
+
 size_t VertexAttachment::DeformLength() const { return IsWeighted() ? vertices.size() / 3 * 2 : vertices.size(); }
 
 void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size_t count, float* out, size_t offset,
@@ -83,15 +94,7 @@ void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size
     count = std::min(count, worldVerticesLength - start) & ~size_t(1);
     start &= ~size_t(1);
     const std::vector<float>* deform = nullptr;
-    const VertexAttachment* current = nullptr;
-    if (const Attachment* a = slot.GetAttachment()) {
-        switch (a->GetType()) {
-            case AttachmentType::Mesh:
-            case AttachmentType::BoundingBox:
-            case AttachmentType::Clipping: current = static_cast<const VertexAttachment*>(a); break;
-            default: break;
-        }
-    }
+    const VertexAttachment* current = From(slot.GetAttachment());
     if (current && current->GetTimelineAttachment() == GetTimelineAttachment() &&
         slot.deform.size() == DeformLength() && !slot.deform.empty())
         deform = &slot.deform;

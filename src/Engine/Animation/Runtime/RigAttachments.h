@@ -75,6 +75,8 @@ public:
     size_t worldVerticesLength = 0; // 2 * vertex count
 
     bool IsWeighted() const { return !bones.empty(); }
+    // Region and mesh, bounding box, clipping and path attachments have vertices.
+    static const VertexAttachment* From(const Attachment* attachment);
     // Number of floats a deform array has for this attachment (setup x, y or per-influence dx, dy).
     size_t DeformLength() const;
 
@@ -136,6 +138,17 @@ public:
     using VertexAttachment::VertexAttachment;
     AttachmentType GetType() const override { return AttachmentType::Clipping; }
     const SlotData* endSlot = nullptr; // clipping stops after this slot; null = end of draw order
+    Color color;
+};
+
+// A Bézier path for path constraints: 3 control points per knot (in-handle, point, out-handle).
+class PathAttachment : public VertexAttachment {
+public:
+    using VertexAttachment::VertexAttachment;
+    AttachmentType GetType() const override { return AttachmentType::Path; }
+    bool closed = false;
+    bool constantSpeed = true;
+    std::vector<float> lengths; // cumulative curve lengths in the setup pose, one per knot
     Color color;
 };
 
