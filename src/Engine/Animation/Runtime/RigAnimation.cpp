@@ -499,6 +499,65 @@ void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, s
     }
 }
 
+PathConstraintTimeline::PathConstraintTimeline(size_t frameCount, int constraintIndex, PathProperty property)
+    : CurveTimeline(frameCount, property == PathProperty::Mix ? 3 : 1), index_(constraintIndex), property_(property) {
+    const PropertyKind kind = property == PathProperty::Position  ? PropertyKind::PathPosition
+                              : property == PathProperty::Spacing ? PropertyKind::PathSpacing
+                                                                  : PropertyKind::PathMix;
+    propertyIds_.push_back(MakePropertyId(kind, constraintIndex));
+}
+
+void PathConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
+                                   MixBlend blend, MixDirection) const {
+    PathConstraint& c = *skeleton.GetPathConstraints()[index_];
+    if (!c.active) return;
+    const PathConstraintData& d = c.GetData();
+    float* cur[3];
+    float setup[3];
+    int n = 1;
+    switch (property_) {
+        case PathProperty::Position:
+            cur[0] = &c.position;
+            setup[0] = d.position;
+            break;
+        case PathProperty::Spacing:
+            cur[0] = &c.spacing;
+            setup[0] = d.spacing;
+            break;
+        case PathProperty::Mix:
+            cur[0] = &c.mixRotate;
+            cur[1] = &c.mixX;
+            cur[2] = &c.mixY;
+            setup[0] = d.mixRotate;
+            setup[1] = d.mixX;
+            setup[2] = d.mixY;
+            n = 3;
+            break;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (time < times_[0]) {
+            if (blend == MixBlend::Setup)
+                *cur[i] = setup[i];
+            else if (blend == MixBlend::First)
+                *cur[i] += (setup[i] - *cur[i]) * alpha;
+            continue;
+        }
+        const float tv = Sample(i, time);
+        switch (blend) {
+            case MixBlend::Setup: *cur[i] = setup[i] + (tv - setup[i]) * alpha; break;
+            case MixBlend::First:
+            case MixBlend::Replace: *cur[i] += (tv - *cur[i]) * alpha; break;
+            case MixBlend::Add:
+                // Position and spacing add; mixes have no sensible sum and replace.
+                if (property_ == PathProperty::Mix)
+                    *cur[i] += (tv - *cur[i]) * alpha;
+                else
+                    *cur[i] += tv * alpha;
+                break;
+        }
+    }
+}
+
 // ------------------------------------------------------------------------------ Animation
 
 Animation::Animation(std::string name, std::vector<std::unique_ptr<Timeline>> timelines, float duration)

@@ -44,7 +44,11 @@ enum class PropertyKind : uint64_t {
     DrawOrder,
     Event,
     Ik,
-    Transform
+    Transform,
+    PathPosition,
+    PathSpacing,
+    PathMix,
+    Sequence
 };
 inline PropertyId MakePropertyId(PropertyKind kind, uint64_t index) { return ((uint64_t)kind << 48) | index; }
 
@@ -207,6 +211,19 @@ public:
 
 private:
     int index_;
+};
+
+enum class PathProperty { Position, Spacing, Mix };
+
+// Path constraint position or spacing (one value), or its mixes (rotate, x, y).
+class PathConstraintTimeline : public CurveTimeline {
+public:
+    PathConstraintTimeline(size_t frameCount, int constraintIndex, PathProperty property);
+    void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
+
+private:
+    int index_;
+    PathProperty property_;
 };
 
 class Animation {

@@ -132,6 +132,7 @@ private:
     void ReadConstraintCommon(const json& c, const char* kind, ConstraintData& d, std::string& where);
     void ReadIk(const json& root);
     void ReadTransform(const json& root);
+    void ReadPath(const json& root);
     void ReadSkins(const json& root);
     void ReadEvents(const json& root);
     void ReadAnimations(const json& root);
@@ -186,6 +187,7 @@ std::unique_ptr<SkeletonData> Reader::Read(const json& root) {
     ReadSlots(root);
     ReadIk(root);
     ReadTransform(root);
+    ReadPath(root);
     ReadSkins(root);
     ReadEvents(root);
     ReadAnimations(root);
@@ -368,6 +370,56 @@ void Reader::ReadTransform(const json& root) {
     }
 }
 
+void Reader::ReadPath(const json& root) {
+    const json* list = Field(root, "path");
+    if (!list) return;
+    Arr(*list, "path");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& c = (*list)[i];
+        std::string where = "path[" + std::to_string(i) + "]";
+        Obj(c, where);
+        auto d = std::make_unique<PathConstraintData>();
+        ReadConstraintCommon(c, "path constraint ", *d, where);
+        d->target = &SlotByName(ReqStr(c, "target", where), where + ": 'target'");
+        const std::string position = Str(c, "positionMode", "percent", where);
+        if (position == "fixed")
+            d->positionMode = PositionMode::Fixed;
+        else if (position == "percent")
+            d->positionMode = PositionMode::Percent;
+        else
+            Fail(where, "unknown position mode " + Quote(position));
+        const std::string spacing = Str(c, "spacingMode", "length", where);
+        if (spacing == "length")
+            d->spacingMode = SpacingMode::Length;
+        else if (spacing == "fixed")
+            d->spacingMode = SpacingMode::Fixed;
+        else if (spacing == "percent")
+            d->spacingMode = SpacingMode::Percent;
+        else if (spacing == "proportional")
+            d->spacingMode = SpacingMode::Proportional;
+        else
+            Fail(where, "unknown spacing mode " + Quote(spacing));
+        const std::string rotate = Str(c, "rotateMode", "tangent", where);
+        if (rotate == "tangent")
+            d->rotateMode = RotateMode::Tangent;
+        else if (rotate == "chain")
+            d->rotateMode = RotateMode::Chain;
+        else if (rotate == "chainScale")
+            d->rotateMode = RotateMode::ChainScale;
+        else
+            Fail(where, "unknown rotate mode " + Quote(rotate));
+        d->offsetRotation = Num(c, "rotation", 0, where);
+        d->position = Num(c, "position", 0, where);
+        if (d->positionMode == PositionMode::Fixed) d->position *= scale_;
+        d->spacing = Num(c, "spacing", 0, where);
+        if (d->spacingMode == SpacingMode::Length || d->spacingMode == SpacingMode::Fixed) d->spacing *= scale_;
+        d->mixRotate = Num(c, "mixRotate", 1, where);
+        d->mixX = Num(c, "mixX", 1, where);
+        d->mixY = Num(c, "mixY", d->mixX, where);
+        data_->pathConstraints.push_back(std::move(d));
+    }
+}
+
 void Reader::ReadVertices(const json& a, VertexAttachment& att, int vertexCount, const std::string& where) const {
     std::vector<float> v = Floats(a, "vertices", true, where);
     const size_t want = (size_t)vertexCount * 2;
@@ -516,7 +568,21 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         return p;
     }
 
-    if (type == "path") return nullptr; // path constraints are not run; their attachments are skipped
+    if (type == "path") {
+        int count = Int(a, "vertexCount", -1, where);
+        if (count < 0) Fail(where, "missing or negative 'vertexCount'");
+        if (count % 3 != 0) Fail(where, "'vertexCount' must count 3 control points per knot");
+        auto p = std::make_unique<PathAttachment>(name);
+        ReadVertices(a, *p, count, where);
+        p->closed = Bool(a, "closed", false, where);
+        p->constantSpeed = Bool(a, "constantSpeed", true, where);
+        p->lengths = Floats(a, "lengths", false, where);
+        if (p->lengths.size() != (size_t)count / 3)
+            Fail(where, "'lengths' must hold one length per knot (" + std::to_string(count / 3) + ")");
+        for (float& l : p->lengths) l *= scale_;
+        p->color = ColorField(a, "color", Color(), true, where);
+        return p;
+    }
     (void)skin;
     Fail(where, "unknown attachment type " + Quote(type));
 }
@@ -553,6 +619,11 @@ void Reader::ReadSkins(const json& root) {
                 const TransformConstraintData* c = data_->FindTransformConstraint(n);
                 if (!c) Fail(where, "'transform' names unknown transform constraint " + Quote(n));
                 skin->transformConstraints.push_back(c);
+            }
+            for (auto& n : names("path")) {
+                const PathConstraintData* c = data_->FindPathConstraint(n);
+                if (!c) Fail(where, "'path' names unknown path constraint " + Quote(n));
+                skin->pathConstraints.push_back(c);
             }
             if (const json* atts = Field(s, "attachments")) {
                 Obj(*atts, where + ": 'attachments'");
@@ -664,8 +735,7 @@ void Reader::ReadDeformKeys(const json& keys, const std::string& skinName, const
     if (!skin) Fail(where, "names unknown skin " + Quote(skinName));
     const SlotData& slot = SlotByName(slotName, where);
     Attachment* att = skin->GetAttachment(slot.index, attName);
-    if (!att || (att->GetType() != AttachmentType::Mesh && att->GetType() != AttachmentType::BoundingBox &&
-                 att->GetType() != AttachmentType::Clipping))
+    if (!VertexAttachment::From(att))
         Fail(where, "names no vertex attachment " + Quote(attName) + " in skin " + Quote(skinName));
     auto* va = static_cast<VertexAttachment*>(att);
     const size_t len = va->DeformLength();
@@ -900,6 +970,54 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
                 },
                 where);
             timelines.push_back(std::move(tl));
+        }
+    }
+
+    if (const json* pcs = Field(anim, "path")) {
+        Obj(*pcs, aw + ": 'path'");
+        for (auto& [cname, types] : pcs->items()) {
+            std::string cw = aw + ", path constraint " + Quote(cname);
+            int index = -1;
+            for (size_t i = 0; i < data_->pathConstraints.size(); ++i)
+                if (data_->pathConstraints[i]->name == cname) index = (int)i;
+            if (index < 0) Fail(cw, "names unknown path constraint");
+            const PathConstraintData& pd = *data_->pathConstraints[index];
+            Obj(types, cw);
+            for (auto& [type, keyList] : types.items()) {
+                const json& keys = keyList; // a named reference: lambdas may not capture a binding
+                std::string where = cw + ", timeline " + Quote(type);
+                Arr(keys, where);
+                if (keys.empty()) continue;
+                CheckTimes(keys, where);
+                PathProperty prop;
+                float sc = 1;
+                if (type == "position") {
+                    prop = PathProperty::Position;
+                    if (pd.positionMode == PositionMode::Fixed) sc = scale_;
+                } else if (type == "spacing") {
+                    prop = PathProperty::Spacing;
+                    if (pd.spacingMode == SpacingMode::Length || pd.spacingMode == SpacingMode::Fixed) sc = scale_;
+                } else if (type == "mix") {
+                    prop = PathProperty::Mix;
+                } else {
+                    continue;
+                }
+                auto tl = std::make_unique<PathConstraintTimeline>(keys.size(), index, prop);
+                const float scales[3] = {sc, sc, sc};
+                ReadCurves(
+                    keys, *tl, 0, scales,
+                    [&](const json& k, float* out) {
+                        if (prop == PathProperty::Mix) {
+                            out[0] = Num(k, "mixRotate", 1, where);
+                            out[1] = Num(k, "mixX", 1, where);
+                            out[2] = Num(k, "mixY", out[1], where);
+                        } else {
+                            out[0] = Num(k, "value", 0, where) * sc;
+                        }
+                    },
+                    where);
+                timelines.push_back(std::move(tl));
+            }
         }
     }
 

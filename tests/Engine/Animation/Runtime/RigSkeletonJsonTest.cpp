@@ -209,7 +209,8 @@ TEST(SkeletonJson, ReadsDefaultsEventsAndScale) {
     auto data = reader.ReadSkeletonData(Doc(R"("bones": [{"name": "root", "x": 3, "length": 4, "inherit": "noScale"}],
         "slots": [{"name": "s", "bone": "root"}],
         "skins": [{"name": "default", "attachments": {"s": {"r": {"width": 10, "height": 6, "x": 1},
-                                                          "p": {"type": "path", "vertexCount": 2, "vertices": [0, 0, 1, 1]}}}}],
+                                                          "p": {"type": "path", "vertexCount": 6, "lengths": [0, 5], "closed": true,
+                                                                "vertices": [0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 3, 0]}}}}],
         "events": {"hit": {"int": 3, "float": 0.5, "string": "s", "audio": "a.mp3", "volume": 0.7},
                    "plain": {}})"),
                                         "scaled.json");
@@ -222,7 +223,13 @@ TEST(SkeletonJson, ReadsDefaultsEventsAndScale) {
     EXPECT_FLOAT_EQ(r->width, 20);
     EXPECT_FLOAT_EQ(r->x, 2);
     EXPECT_EQ(r->path, "r");
-    EXPECT_EQ(data->defaultSkin->GetAttachment(0, "p"), nullptr); // path attachments are skipped
+    auto* p = static_cast<PathAttachment*>(data->defaultSkin->GetAttachment(0, "p"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetType(), AttachmentType::Path);
+    EXPECT_TRUE(p->closed);
+    EXPECT_TRUE(p->constantSpeed);
+    EXPECT_EQ(p->lengths, (std::vector<float>{0, 10}));
+    EXPECT_FLOAT_EQ(p->vertices[8], 6);
     const EventData* hit = data->FindEvent("hit");
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->intValue, 3);
