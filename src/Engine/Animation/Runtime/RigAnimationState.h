@@ -171,7 +171,7 @@ private:
     bool animationsChanged_ = false;
     std::vector<const Event*> scratchEvents_;
     std::unordered_set<PropertyId> propertyIds_; // scratch of ComputeHold
-    int unkeyedState_ = 0; // slots' attachment marks of this apply are above it
+    int unkeyedState_ = 0;                       // slots' attachment marks of this apply are above it
 };
 
 } // namespace rig

@@ -281,7 +281,8 @@ bool PathConstraint::ComputeWorldPositions(const PathAttachment& path, size_t sp
         const float tmpx = (x1 - cx1 * 2 + cx2) * 0.1875f, tmpy = (y1 - cy1 * 2 + cy2) * 0.1875f;
         const float dddfx = ((cx1 - cx2) * 3 - x1 + x2) * 0.09375f, dddfy = ((cy1 - cy2) * 3 - y1 + y2) * 0.09375f;
         float ddfx = tmpx * 2 + dddfx, ddfy = tmpy * 2 + dddfy;
-        float dfx = (cx1 - x1) * 0.75f + tmpx + dddfx * 0.16666667f, dfy = (cy1 - y1) * 0.75f + tmpy + dddfy * 0.16666667f;
+        float dfx = (cx1 - x1) * 0.75f + tmpx + dddfx * 0.16666667f,
+              dfy = (cy1 - y1) * 0.75f + tmpy + dddfy * 0.16666667f;
         pathLength += std::sqrt(dfx * dfx + dfy * dfy);
         dfx += ddfx;
         dfy += ddfy;
@@ -377,7 +378,8 @@ bool PathConstraint::ComputeWorldPositions(const PathAttachment& path, size_t sp
             }
             break;
         }
-        AddCurvePosition(p * 0.1f, x1, y1, cx1, cy1, cx2, cy2, x2, y2, out + o, tangents || (i > 0 && space < kEpsilon));
+        AddCurvePosition(p * 0.1f, x1, y1, cx1, cy1, cx2, cy2, x2, y2, out + o,
+                         tangents || (i > 0 && space < kEpsilon));
     }
     return true;
 }

@@ -484,8 +484,7 @@ void TransformConstraint::ApplyAbsoluteWorld() {
     const float offRot = data_.offsetRotation * degRadReflect, offShear = data_.offsetShearY * degRadReflect;
     for (Bone* bone : bones) {
         Bone& b = *bone;
-        if (mixRotate != 0)
-            RotateWorld(b, StepRadians(std::atan2(tc, ta) - std::atan2(b.c, b.a) + offRot) * mixRotate);
+        if (mixRotate != 0) RotateWorld(b, StepRadians(std::atan2(tc, ta) - std::atan2(b.c, b.a) + offRot) * mixRotate);
         if (mixX != 0 || mixY != 0) {
             float wx, wy;
             t.LocalToWorld(data_.offsetX, data_.offsetY, wx, wy);
@@ -690,8 +689,8 @@ void Skeleton::SortTransform(TransformConstraint& c) {
 }
 
 void Skeleton::SortPath(PathConstraint& c) {
-    c.active = c.target->GetBone().active &&
-               (!c.GetData().skinRequired || Lists(skin_, &Skin::pathConstraints, &c.GetData()));
+    c.active =
+        c.target->GetBone().active && (!c.GetData().skinRequired || Lists(skin_, &Skin::pathConstraints, &c.GetData()));
     if (!c.active) return;
     const int slotIndex = c.target->GetData().index;
     Bone& slotBone = c.target->GetBone();
