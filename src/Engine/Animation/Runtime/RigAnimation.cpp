@@ -499,6 +499,61 @@ void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, s
     }
 }
 
+// ------------------------------------------------------------------------------- Sequence
+
+SequenceTimeline::SequenceTimeline(size_t frameCount, int slotIndex, const Attachment* attachment,
+                                   const Sequence* sequence)
+    : Timeline(frameCount), slotIndex_(slotIndex), attachment_(attachment), sequence_(sequence), keys_(frameCount) {
+    propertyIds_.push_back(MakePropertyId(PropertyKind::Sequence, ((uint64_t)slotIndex << 24) | sequence->GetId()));
+}
+
+void SequenceTimeline::SetFrame(size_t frame, float time, SequenceMode mode, int index, float delay) {
+    times_[frame] = time;
+    keys_[frame] = {mode, index, delay};
+}
+
+void SequenceTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float, MixBlend blend,
+                             MixDirection) const {
+    Slot& slot = *skeleton.GetSlots()[slotIndex_];
+    if (!slot.GetBone().active) return;
+    const Attachment* shown = slot.GetAttachment();
+    if (shown != attachment_) {
+        // A linked mesh whose keys come from this mesh plays its frames too.
+        const VertexAttachment* v = VertexAttachment::From(shown);
+        if (!v || v->GetTimelineAttachment() != attachment_) return;
+    }
+    if (time < times_[0]) {
+        if (blend == MixBlend::Setup || blend == MixBlend::First) slot.sequenceIndex = -1;
+        return;
+    }
+    const size_t frame = (size_t)Search(time);
+    const Key& k = keys_[frame];
+    long long index = k.index;
+    const long long count = (long long)sequence_->regions.size();
+    if (k.mode != SequenceMode::Hold && count > 0) {
+        double steps = k.delay > 0 ? (time - times_[frame]) / k.delay + 0.00001 : 0;
+        if (!(steps < 1e9)) steps = 1e9;
+        index += (long long)steps;
+        const long long n = count * 2 - 2;
+        switch (k.mode) {
+            case SequenceMode::Once: index = std::min(count - 1, index); break;
+            case SequenceMode::Loop: index %= count; break;
+            case SequenceMode::Pingpong:
+                index = n == 0 ? 0 : index % n;
+                if (index >= count) index = n - index;
+                break;
+            case SequenceMode::OnceReverse: index = std::max(count - 1 - index, 0LL); break;
+            case SequenceMode::LoopReverse: index = count - 1 - (index % count); break;
+            case SequenceMode::PingpongReverse:
+                index = n == 0 ? 0 : (index + count - 1) % n;
+                if (index >= count) index = n - index;
+                break;
+            case SequenceMode::Hold: break;
+        }
+    }
+    slot.sequenceIndex = (int)index;
+}
+
 PathConstraintTimeline::PathConstraintTimeline(size_t frameCount, int constraintIndex, PathProperty property)
     : CurveTimeline(frameCount, property == PathProperty::Mix ? 3 : 1), index_(constraintIndex), property_(property) {
     const PropertyKind kind = property == PathProperty::Position  ? PropertyKind::PathPosition

@@ -213,6 +213,28 @@ private:
     int index_;
 };
 
+enum class SequenceMode { Hold, Once, Loop, Pingpong, OnceReverse, LoopReverse, PingpongReverse };
+
+// Which frame of a region or mesh sequence its slot shows.
+class SequenceTimeline : public Timeline {
+public:
+    // `attachment` is the region or mesh attachment whose `sequence` is keyed.
+    SequenceTimeline(size_t frameCount, int slotIndex, const Attachment* attachment, const Sequence* sequence);
+    void SetFrame(size_t frame, float time, SequenceMode mode, int index, float delay);
+    void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
+
+private:
+    struct Key {
+        SequenceMode mode;
+        int index;
+        float delay;
+    };
+    int slotIndex_;
+    const Attachment* attachment_;
+    const Sequence* sequence_;
+    std::vector<Key> keys_;
+};
+
 enum class PathProperty { Position, Spacing, Mix };
 
 // Path constraint position or spacing (one value), or its mixes (rotate, x, y).

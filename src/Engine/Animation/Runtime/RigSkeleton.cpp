@@ -618,27 +618,27 @@ void Skeleton::UpdateCache() {
             }
     // Constraints by their order value; at one value IK comes before transform before path.
     const size_t total = ik_.size() + transform_.size() + path_.size();
-    for (size_t order = 0; order < total; ++order) {
-        bool found = false;
-        for (auto& c : ik_)
-            if ((size_t)c->GetData().order == order) {
-                SortIk(*c);
-                found = true;
-                break;
-            }
-        if (found) continue;
-        for (auto& c : transform_)
-            if ((size_t)c->GetData().order == order) {
-                SortTransform(*c);
-                found = true;
-                break;
-            }
-        if (found) continue;
-        for (auto& c : path_)
-            if ((size_t)c->GetData().order == order) {
-                SortPath(*c);
-                break;
-            }
+    std::vector<UpdateStep> byOrder(total, UpdateStep{UpdateStep::BoneStep, nullptr});
+    // A hand-written file may repeat an order or skip one: those constraints follow, by order.
+    std::vector<std::pair<int, UpdateStep>> unplaced;
+    auto place = [&](int order, UpdateStep::Kind kind, void* c) {
+        if (order >= 0 && (size_t)order < total && !byOrder[order].item)
+            byOrder[order] = {kind, c};
+        else
+            unplaced.push_back({order, {kind, c}});
+    };
+    for (auto& c : ik_) place(c->GetData().order, UpdateStep::IkStep, c.get());
+    for (auto& c : transform_) place(c->GetData().order, UpdateStep::TransformStep, c.get());
+    for (auto& c : path_) place(c->GetData().order, UpdateStep::PathStep, c.get());
+    std::stable_sort(unplaced.begin(), unplaced.end(), [](auto& l, auto& r) { return l.first < r.first; });
+    for (auto& u : unplaced) byOrder.push_back(u.second);
+    for (const UpdateStep& step : byOrder) {
+        switch (step.kind) {
+            case UpdateStep::IkStep: SortIk(*static_cast<IkConstraint*>(step.item)); break;
+            case UpdateStep::TransformStep: SortTransform(*static_cast<TransformConstraint*>(step.item)); break;
+            case UpdateStep::PathStep: SortPath(*static_cast<PathConstraint*>(step.item)); break;
+            case UpdateStep::BoneStep: break;
+        }
     }
     for (auto& bone : bones_) SortBone(*bone);
 }

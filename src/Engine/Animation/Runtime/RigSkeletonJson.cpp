@@ -1,5 +1,7 @@
 #include "Animation/Runtime/RigSkeletonJson.h"
 
+#include "Animation/Runtime/RigSkeleton.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,6 +15,17 @@ namespace rig {
 using nlohmann::json;
 
 namespace {
+
+// Sizes a file may state. Beyond them a file is refused rather than allowed to ask for gigabytes
+// or hours: far above what the editor exports.
+constexpr int kMaxSequenceFrames = 10000;
+constexpr int kMaxSequenceStart = 1000000000;
+constexpr int kMaxSequenceDigits = 32;
+constexpr int kMaxVertices = 65536;         // per attachment
+constexpr int kMaxClippingVertices = 16384; // split into convex parts at load, O(n^2) at worst
+constexpr size_t kMaxBones = 10000;
+constexpr size_t kMaxSlots = 10000;
+constexpr size_t kMaxConstraints = 10000;
 
 // Reads one file; every refusal names the file and where in it the problem is.
 class Reader {
@@ -36,7 +49,10 @@ private:
         const json* v = Field(o, key);
         if (!v) return def;
         if (!v->is_number()) Fail(where, std::string("'") + key + "' must be a number");
-        return v->get<float>();
+        const double d = v->get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+            Fail(where, std::string("'") + key + "' is out of range");
+        return (float)d;
     }
     float ReqNum(const json& o, const char* key, const std::string& where) const {
         if (!Field(o, key)) Fail(where, std::string("missing required '") + key + "'");
@@ -91,7 +107,10 @@ private:
         out.reserve(v->size());
         for (auto& e : *v) {
             if (!e.is_number()) Fail(where, std::string("'") + key + "' must be an array of numbers");
-            out.push_back(e.get<float>());
+            const double d = e.get<double>();
+            if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+                Fail(where, std::string("'") + key + "' holds a number out of range");
+            out.push_back((float)d);
         }
         return out;
     }
@@ -131,11 +150,17 @@ private:
     template <class ConstraintData>
     void ReadConstraintCommon(const json& c, const char* kind, ConstraintData& d, std::string& where);
     void ReadIk(const json& root);
+    void CheckConstraintCount(size_t more) const {
+        if (data_->ikConstraints.size() + data_->transformConstraints.size() + data_->pathConstraints.size() + more >
+            kMaxConstraints)
+            Fail("", "more than " + std::to_string(kMaxConstraints) + " constraints");
+    }
     void ReadTransform(const json& root);
     void ReadPath(const json& root);
     void ReadSkins(const json& root);
     void ReadEvents(const json& root);
     void ReadAnimations(const json& root);
+    void SplitClippingPolygons();
 
     const BoneData& BoneByName(const std::string& name, const std::string& where) const {
         const BoneData* b = data_->FindBone(name);
@@ -148,6 +173,20 @@ private:
         return *s;
     }
 
+    // The attachment's "sequence", or none. Caps the frame count and the digits.
+    std::unique_ptr<Sequence> ReadSequence(const json& a, const std::string& where) const;
+    // Runs a binding of the attachment loader; its refusal names the attachment.
+    template <class F>
+    void Bind(F bind, const std::string& where) const {
+        try {
+            bind();
+        } catch (const RigError& e) {
+            Fail(where, e.what());
+        }
+    }
+    void ReadSequenceKeys(const json& keys, const std::string& skinName, const std::string& slotName,
+                          const std::string& attName, std::vector<std::unique_ptr<Timeline>>& out,
+                          const std::string& where);
     std::unique_ptr<Attachment> ReadAttachment(const json& a, Skin& skin, int slotIndex, const std::string& key,
                                                const std::string& where);
     void ReadVertices(const json& a, VertexAttachment& att, int vertexCount, const std::string& where) const;
@@ -191,7 +230,23 @@ std::unique_ptr<SkeletonData> Reader::Read(const json& root) {
     ReadSkins(root);
     ReadEvents(root);
     ReadAnimations(root);
+    SplitClippingPolygons();
     return std::move(data_);
+}
+
+// Clipping polygons are split into convex parts once here, in the setup pose, not at every clip.
+void Reader::SplitClippingPolygons() {
+    std::unique_ptr<Skeleton> skeleton;
+    for (auto& skin : data_->skins)
+        for (auto& [key, attachment] : skin->GetEntries()) {
+            if (attachment->GetType() != AttachmentType::Clipping) continue;
+            if (!skeleton) skeleton = std::make_unique<Skeleton>(*data_);
+            if (skeleton->GetSkin() != skin.get()) {
+                skeleton->SetSkin(skin.get());
+                skeleton->UpdateWorldTransform();
+            }
+            static_cast<ClippingAttachment*>(attachment.get())->ComputeConvexParts(*skeleton->GetSlots()[key.first]);
+        }
 }
 
 void Reader::ReadHeader(const json& root) {
@@ -235,6 +290,7 @@ void Reader::ReadBones(const json& root) {
     const json* bones = Field(root, "bones");
     if (!bones) return;
     Arr(*bones, "bones");
+    if (bones->size() > kMaxBones) Fail("bones", "more than " + std::to_string(kMaxBones) + " bones");
     for (size_t i = 0; i < bones->size(); ++i) {
         const json& b = (*bones)[i];
         std::string where = "bones[" + std::to_string(i) + "]";
@@ -270,6 +326,7 @@ void Reader::ReadSlots(const json& root) {
     const json* slots = Field(root, "slots");
     if (!slots) return;
     Arr(*slots, "slots");
+    if (slots->size() > kMaxSlots) Fail("slots", "more than " + std::to_string(kMaxSlots) + " slots");
     for (size_t i = 0; i < slots->size(); ++i) {
         const json& s = (*slots)[i];
         std::string where = "slots[" + std::to_string(i) + "]";
@@ -321,6 +378,7 @@ void Reader::ReadIk(const json& root) {
     const json* list = Field(root, "ik");
     if (!list) return;
     Arr(*list, "ik");
+    CheckConstraintCount(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
         const json& c = (*list)[i];
         std::string where = "ik[" + std::to_string(i) + "]";
@@ -345,6 +403,7 @@ void Reader::ReadTransform(const json& root) {
     const json* list = Field(root, "transform");
     if (!list) return;
     Arr(*list, "transform");
+    CheckConstraintCount(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
         const json& c = (*list)[i];
         std::string where = "transform[" + std::to_string(i) + "]";
@@ -374,6 +433,7 @@ void Reader::ReadPath(const json& root) {
     const json* list = Field(root, "path");
     if (!list) return;
     Arr(*list, "path");
+    CheckConstraintCount(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
         const json& c = (*list)[i];
         std::string where = "path[" + std::to_string(i) + "]";
@@ -482,24 +542,26 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         r->width = ReqNum(a, "width", where) * scale_;
         r->height = ReqNum(a, "height", where) * scale_;
         r->color = ColorField(a, "color", Color(), true, where);
-        std::string path = r->path;
-        if (const json* seq = Field(a, "sequence")) {
-            Obj(*seq, where + ": 'sequence'");
-            int start = Int(*seq, "start", 1, where), digits = Int(*seq, "digits", 0, where);
-            int setup = Int(*seq, "setup", 0, where);
-            std::string frame = std::to_string(start + setup);
-            if ((int)frame.size() < digits) frame.insert(0, (size_t)(digits - (int)frame.size()), '0');
-            path += frame;
-        }
-        if (loader_) {
-            try {
-                loader_->BindRegion(*r, path);
-            } catch (const RigError& e) {
-                Fail(where, e.what());
+        if (auto seq = ReadSequence(a, where)) {
+            std::vector<const AtlasRegion*> regions(seq->regions.size(), nullptr);
+            if (loader_) {
+                // Each frame is its own region; the attachment shows the setup frame until keyed.
+                for (size_t i = 0; i < regions.size(); ++i) {
+                    Bind([&] { loader_->BindRegion(*r, seq->FramePath(r->path, (int)i)); }, where);
+                    regions[i] = r->GetRegion();
+                }
+                Bind([&] { loader_->BindRegion(*r, seq->FramePath(r->path, (int)seq->Resolve(-1))); }, where);
+            } else {
+                r->UpdateRegion();
             }
-        } else {
-            r->UpdateRegion();
+            r->sequence = std::move(seq);
+            r->SetSequenceRegions(std::move(regions));
+            return r;
         }
+        if (loader_)
+            Bind([&] { loader_->BindRegion(*r, r->path); }, where);
+        else
+            r->UpdateRegion();
         return r;
     }
 
@@ -515,6 +577,8 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         } else {
             m->regionUVs = Floats(a, "uvs", true, where);
             if (m->regionUVs.size() % 2 != 0) Fail(where, "'uvs' must hold u, v pairs");
+            if (m->regionUVs.size() / 2 > (size_t)kMaxVertices)
+                Fail(where, "more than " + std::to_string(kMaxVertices) + " vertices");
             const int vertexCount = (int)(m->regionUVs.size() / 2);
             ReadVertices(a, *m, vertexCount, where);
             const json* tris = Field(a, "triangles");
@@ -530,21 +594,33 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
             m->hullLength = Int(a, "hull", 0, where);
             if (m->hullLength < 0 || m->hullLength > vertexCount) Fail(where, "'hull' is out of range");
         }
-        if (loader_) {
-            try {
-                loader_->BindMesh(*m, m->path);
-            } catch (const RigError& e) {
-                Fail(where, e.what());
+        if (auto seq = ReadSequence(a, where)) {
+            std::vector<const AtlasRegion*> regions(seq->regions.size(), nullptr);
+            if (loader_) {
+                for (size_t i = 0; i < regions.size(); ++i) {
+                    Bind([&] { loader_->BindMesh(*m, seq->FramePath(m->path, (int)i)); }, where);
+                    regions[i] = m->GetRegion();
+                }
+                Bind([&] { loader_->BindMesh(*m, seq->FramePath(m->path, (int)seq->Resolve(-1))); }, where);
+            } else {
+                m->UpdateRegion();
             }
-        } else {
-            m->UpdateRegion();
+            m->sequence = std::move(seq);
+            m->SetSequenceRegions(std::move(regions));
+            return m;
         }
+        if (loader_)
+            Bind([&] { loader_->BindMesh(*m, m->path); }, where);
+        else
+            m->UpdateRegion();
         return m;
     }
 
     if (type == "boundingbox" || type == "clipping") {
         int count = Int(a, "vertexCount", -1, where);
         if (count < 0) Fail(where, "missing or negative 'vertexCount'");
+        const int cap = type == "clipping" ? kMaxClippingVertices : kMaxVertices;
+        if (count > cap) Fail(where, "'vertexCount' is above " + std::to_string(cap));
         if (type == "boundingbox") {
             auto b = std::make_unique<BoundingBoxAttachment>(name);
             ReadVertices(a, *b, count, where);
@@ -572,6 +648,7 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         int count = Int(a, "vertexCount", -1, where);
         if (count < 0) Fail(where, "missing or negative 'vertexCount'");
         if (count % 3 != 0) Fail(where, "'vertexCount' must count 3 control points per knot");
+        if (count > kMaxVertices) Fail(where, "'vertexCount' is above " + std::to_string(kMaxVertices));
         auto p = std::make_unique<PathAttachment>(name);
         ReadVertices(a, *p, count, where);
         p->closed = Bool(a, "closed", false, where);
@@ -585,6 +662,65 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
     }
     (void)skin;
     Fail(where, "unknown attachment type " + Quote(type));
+}
+
+std::unique_ptr<Sequence> Reader::ReadSequence(const json& a, const std::string& where) const {
+    const json* v = Field(a, "sequence");
+    if (!v) return nullptr;
+    const std::string sw = where + ": 'sequence'";
+    Obj(*v, sw);
+    auto seq = std::make_unique<Sequence>();
+    const int count = Int(*v, "count", 0, sw);
+    if (count < 1 || count > kMaxSequenceFrames)
+        Fail(sw, "'count' must be 1 to " + std::to_string(kMaxSequenceFrames) + " frames");
+    seq->start = Int(*v, "start", 1, sw);
+    if (seq->start < 0 || seq->start > kMaxSequenceStart)
+        Fail(sw, "'start' must be 0 to " + std::to_string(kMaxSequenceStart));
+    seq->digits = Int(*v, "digits", 0, sw);
+    if (seq->digits < 0 || seq->digits > kMaxSequenceDigits)
+        Fail(sw, "'digits' must be 0 to " + std::to_string(kMaxSequenceDigits));
+    seq->setupIndex = Int(*v, "setup", Int(*v, "setupIndex", 0, sw), sw);
+    if (seq->setupIndex < 0) Fail(sw, "'setup' must not be negative");
+    seq->regions.assign((size_t)count, nullptr);
+    return seq;
+}
+
+void Reader::ReadSequenceKeys(const json& keys, const std::string& skinName, const std::string& slotName,
+                              const std::string& attName, std::vector<std::unique_ptr<Timeline>>& out,
+                              const std::string& where) {
+    Arr(keys, where);
+    if (keys.empty()) return;
+    CheckTimes(keys, where);
+    Skin* skin = data_->FindSkin(skinName);
+    if (!skin) Fail(where, "names unknown skin " + Quote(skinName));
+    const SlotData& slot = SlotByName(slotName, where);
+    Attachment* att = skin->GetAttachment(slot.index, attName);
+    const Sequence* seq = nullptr;
+    if (att && att->GetType() == AttachmentType::Region) seq = static_cast<RegionAttachment*>(att)->sequence.get();
+    if (att && att->GetType() == AttachmentType::Mesh) seq = static_cast<MeshAttachment*>(att)->sequence.get();
+    if (!seq) Fail(where, "names no attachment with a sequence " + Quote(attName) + " in skin " + Quote(skinName));
+    static const std::pair<const char*, SequenceMode> modes[] = {
+        {"hold", SequenceMode::Hold},
+        {"once", SequenceMode::Once},
+        {"loop", SequenceMode::Loop},
+        {"pingpong", SequenceMode::Pingpong},
+        {"onceReverse", SequenceMode::OnceReverse},
+        {"loopReverse", SequenceMode::LoopReverse},
+        {"pingpongReverse", SequenceMode::PingpongReverse},
+    };
+    auto tl = std::make_unique<SequenceTimeline>(keys.size(), slot.index, att, seq);
+    float delay = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const json& k = keys[i];
+        const std::string name = Str(k, "mode", "hold", where);
+        const auto* mode = std::find_if(std::begin(modes), std::end(modes), [&](auto& m) { return name == m.first; });
+        if (mode == std::end(modes)) Fail(where, "key " + std::to_string(i) + ": unknown mode " + Quote(name));
+        const int index = Int(k, "index", 0, where);
+        if (index < 0 || index > kMaxSequenceFrames) Fail(where, "key " + std::to_string(i) + ": bad 'index'");
+        delay = Num(k, "delay", delay, where); // a key without a delay keeps the one before it
+        tl->SetFrame(i, Num(k, "time", 0, where), mode->second, index, delay);
+    }
+    out.push_back(std::move(tl));
 }
 
 void Reader::ReadSkins(const json& root) {
@@ -1034,6 +1170,8 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
                     Obj(kinds, where);
                     if (const json* keys = Field(kinds, "deform"))
                         ReadDeformKeys(*keys, skinName, slotName, attName, timelines, where + ", deform");
+                    if (const json* keys = Field(kinds, "sequence"))
+                        ReadSequenceKeys(*keys, skinName, slotName, attName, timelines, where + ", sequence");
                 }
             }
         }
