@@ -54,10 +54,6 @@ private:
             Fail(where, std::string("'") + key + "' is out of range");
         return (float)d;
     }
-    float ReqNum(const json& o, const char* key, const std::string& where) const {
-        if (!Field(o, key)) Fail(where, std::string("missing required '") + key + "'");
-        return Num(o, key, 0, where);
-    }
     int Int(const json& o, const char* key, int def, const std::string& where) const {
         const json* v = Field(o, key);
         if (!v) return def;
@@ -539,8 +535,8 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         r->rotation = Num(a, "rotation", 0, where);
         r->scaleX = Num(a, "scaleX", 1, where);
         r->scaleY = Num(a, "scaleY", 1, where);
-        r->width = ReqNum(a, "width", where) * scale_;
-        r->height = ReqNum(a, "height", where) * scale_;
+        r->width = Num(a, "width", 32, where) * scale_;
+        r->height = Num(a, "height", 32, where) * scale_;
         r->color = ColorField(a, "color", Color(), true, where);
         if (auto seq = ReadSequence(a, where)) {
             std::vector<const AtlasRegion*> regions(seq->regions.size(), nullptr);
@@ -569,8 +565,8 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         auto m = std::make_unique<MeshAttachment>(name);
         m->path = Str(a, "path", name, where);
         m->color = ColorField(a, "color", Color(), true, where);
-        m->width = Num(a, "width", 0, where) * scale_;
-        m->height = Num(a, "height", 0, where) * scale_;
+        m->width = Num(a, "width", 32, where) * scale_;
+        m->height = Num(a, "height", 32, where) * scale_;
         if (type == "linkedmesh") {
             links_.push_back({m.get(), Str(a, "skin", "default", where), ReqStr(a, "parent", where), slotIndex,
                               Bool(a, "timelines", Bool(a, "deform", true, where), where), where});
