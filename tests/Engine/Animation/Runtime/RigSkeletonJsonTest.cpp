@@ -307,11 +307,18 @@ namespace {
 // Damaged copies of a valid file (cut short, single characters changed) must either load into data
 // that poses without reading out of bounds, or be refused with the file's name. Run under the
 // sanitizers this catches unchecked indices.
-TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused) {
-    std::ifstream in(Fixture("rich.json"));
+class DamagedSkeletons : public ::testing::TestWithParam<const char*> {};
+
+// Cut short or with characters replaced, every file either loads and poses or is refused by name.
+TEST_P(DamagedSkeletons, LoadSafelyOrAreRefused) {
+    std::ifstream in(Fixture(GetParam()));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(text.size(), 100u);
     Atlas atlas(Fixture("rich.atlas"), nullptr);
+    {
+        SkeletonJson reader(&atlas);
+        ASSERT_TRUE(reader.ReadSkeletonData(text, GetParam())) << reader.GetError(); // undamaged, it loads
+    }
     const char replacements[] = {'0', '9', '-', ']', '"', '7', '}'};
     int loaded = 0, refused = 0;
     auto check = [&](const std::string& damaged) {
@@ -352,5 +359,13 @@ TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(loaded, 0);
 }
+
+// rich.json: meshes, clipping, IK, deform, draw order, events; paths.json: path constraint and
+// attachment, sequences, IK softness and stretch, a local relative transform constraint.
+INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedSkeletons, ::testing::Values("rich.json", "paths.json"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             return n.substr(0, n.find('.'));
+                         });
 
 } // namespace
