@@ -912,7 +912,8 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
             const BoneData& bone = BoneByName(boneName, aw + ": 'bones'");
             std::string bw = aw + ", bone " + Quote(boneName);
             Obj(types, bw);
-            for (auto& [type, keys] : types.items()) {
+            for (auto& [type, keyList] : types.items()) {
+                const json& keys = keyList; // a named reference: lambdas may not capture a binding
                 std::string where = bw + ", timeline " + Quote(type);
                 Arr(keys, where);
                 if (keys.empty()) continue;
