@@ -97,61 +97,29 @@ float CurveTimeline::Sample(int value, float t) const {
 // ---------------------------------------------------------------------------------- Bones
 
 BoneTimeline::BoneTimeline(size_t frameCount, int boneIndex, BoneProperty property)
-    : CurveTimeline(frameCount, 1), boneIndex_(boneIndex), property_(property) {
-    // Shear x and y count as one property when fades decide what to hold.
-    BoneProperty id = property == BoneProperty::ShearY ? BoneProperty::ShearX : property;
-    propertyIds_.push_back(MakePropertyId(PropertyKind((int)PropertyKind::Rotate + (int)id), boneIndex));
+    : CurveTimeline(frameCount, 1), boneIndex_(boneIndex), property_{property, property} {
+    AddProperty(property);
     if (property == BoneProperty::Rotate) timelineKind_ = TimelineKind::Rotate;
 }
 
-void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha, MixBlend blend,
-                         MixDirection direction) const {
-    Bone& bone = *skeleton.GetBones()[boneIndex_];
-    if (!bone.active) return;
-    const BoneData& d = bone.GetData();
-    float* cur = nullptr;
-    float setup = 0;
-    switch (property_) {
-        case BoneProperty::Rotate:
-            cur = &bone.rotation;
-            setup = d.rotation;
-            break;
-        case BoneProperty::X:
-            cur = &bone.x;
-            setup = d.x;
-            break;
-        case BoneProperty::Y:
-            cur = &bone.y;
-            setup = d.y;
-            break;
-        case BoneProperty::ScaleX:
-            cur = &bone.scaleX;
-            setup = d.scaleX;
-            break;
-        case BoneProperty::ScaleY:
-            cur = &bone.scaleY;
-            setup = d.scaleY;
-            break;
-        case BoneProperty::ShearX:
-            cur = &bone.shearX;
-            setup = d.shearX;
-            break;
-        case BoneProperty::ShearY:
-            cur = &bone.shearY;
-            setup = d.shearY;
-            break;
-    }
+BoneTimeline::BoneTimeline(size_t frameCount, int boneIndex, BoneProperty first, BoneProperty second)
+    : CurveTimeline(frameCount, 2), boneIndex_(boneIndex), property_{first, second} {
+    AddProperty(first);
+    AddProperty(second);
+}
 
-    if (time < times_[0]) {
-        if (blend == MixBlend::Setup)
-            *cur = setup;
-        else if (blend == MixBlend::First)
-            *cur += (setup - *cur) * alpha;
-        return;
-    }
-    const float tv = Sample(0, time);
+void BoneTimeline::AddProperty(BoneProperty property) {
+    // Shear x and y count as one property when fades decide what to hold.
+    BoneProperty id = property == BoneProperty::ShearY ? BoneProperty::ShearX : property;
+    PropertyId pid = MakePropertyId(PropertyKind((int)PropertyKind::Rotate + (int)id), boneIndex_);
+    if (std::find(propertyIds_.begin(), propertyIds_.end(), pid) == propertyIds_.end()) propertyIds_.push_back(pid);
+}
 
-    if (property_ == BoneProperty::ScaleX || property_ == BoneProperty::ScaleY) {
+namespace {
+// Applies one sampled bone value `tv` (an offset, or a factor for scales) to `cur`.
+void ApplyBoneValue(BoneProperty property, float* cur, float setup, float tv, float alpha, MixBlend blend,
+                    MixDirection direction) {
+    if (property == BoneProperty::ScaleX || property == BoneProperty::ScaleY) {
         const float x = setup * tv; // scale keys are factors of the setup scale
         if (alpha == 1) {
             *cur = blend == MixBlend::Add ? *cur + x - setup : x;
@@ -173,7 +141,6 @@ void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<cons
         }
         return;
     }
-
     // Rotation, translation and shear keys are offsets from the setup value (rotations are not
     // wrapped: a key of 360 turns all the way round).
     switch (blend) {
@@ -181,6 +148,60 @@ void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<cons
         case MixBlend::First:
         case MixBlend::Replace: *cur += (setup + tv - *cur) * alpha; break;
         case MixBlend::Add: *cur += tv * alpha; break;
+    }
+}
+} // namespace
+
+void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha, MixBlend blend,
+                         MixDirection direction) const {
+    Bone& bone = *skeleton.GetBones()[boneIndex_];
+    if (!bone.active) return;
+    const BoneData& d = bone.GetData();
+    const long frame = Search(time);
+    for (int v = 0; v < valueCount_; ++v) {
+        float* cur = nullptr;
+        float setup = 0;
+        switch (property_[v]) {
+            case BoneProperty::Rotate:
+                cur = &bone.rotation;
+                setup = d.rotation;
+                break;
+            case BoneProperty::X:
+                cur = &bone.x;
+                setup = d.x;
+                break;
+            case BoneProperty::Y:
+                cur = &bone.y;
+                setup = d.y;
+                break;
+            case BoneProperty::ScaleX:
+                cur = &bone.scaleX;
+                setup = d.scaleX;
+                break;
+            case BoneProperty::ScaleY:
+                cur = &bone.scaleY;
+                setup = d.scaleY;
+                break;
+            case BoneProperty::ShearX:
+                cur = &bone.shearX;
+                setup = d.shearX;
+                break;
+            case BoneProperty::ShearY:
+                cur = &bone.shearY;
+                setup = d.shearY;
+                break;
+        }
+        if (frame < 0) {
+            if (blend == MixBlend::Setup)
+                *cur = setup;
+            else if (blend == MixBlend::First)
+                *cur += (setup - *cur) * alpha;
+            continue;
+        }
+        const size_t f = (size_t)frame;
+        const float tv =
+            f + 1 < frameCount_ ? Interpolate(f, v, time, GetValue(f, v), GetValue(f + 1, v)) : GetValue(f, v);
+        ApplyBoneValue(property_[v], cur, setup, tv, alpha, blend, direction);
     }
 }
 

@@ -109,17 +109,19 @@ protected:
 
 enum class BoneProperty { Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY };
 
-// One local property of one bone (translate, scale and shear keys become two of these).
+// One local property of one bone, or two keyed together (translate, scale and shear keys: x, y).
 class BoneTimeline : public CurveTimeline {
 public:
     BoneTimeline(size_t frameCount, int boneIndex, BoneProperty property);
+    BoneTimeline(size_t frameCount, int boneIndex, BoneProperty first, BoneProperty second);
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
     int GetBoneIndex() const { return boneIndex_; }
-    BoneProperty GetProperty() const { return property_; }
+    BoneProperty GetProperty() const { return property_[0]; }
 
 private:
+    void AddProperty(BoneProperty property);
     int boneIndex_;
-    BoneProperty property_;
+    BoneProperty property_[2];
 };
 
 enum class ColorChannels { Rgba, Rgb, Alpha, Rgba2, Rgb2 };

@@ -461,7 +461,10 @@ float AnimationState::ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
             MixDirection direction = MixDirection::Out;
             MixBlend timelineBlend;
             float alpha;
-            switch (from->timelineMode[i]) {
+            // Roles missing (an adding entry on track 0 keeps none): treat the timeline as fresh.
+            const uint8_t mode = i < from->timelineMode.size() ? from->timelineMode[i] : (uint8_t)kFirst;
+            const TrackEntry* holdMix = i < from->timelineHoldMix.size() ? from->timelineHoldMix[i] : nullptr;
+            switch (holdMix || mode != kHoldMix ? mode : (uint8_t)kHoldFirst) {
                 case kSubsequent:
                     if (!drawOrder && tl.GetKind() == TimelineKind::DrawOrder) continue;
                     timelineBlend = blend;
@@ -479,12 +482,10 @@ float AnimationState::ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBle
                     timelineBlend = MixBlend::Setup;
                     alpha = alphaHold;
                     break;
-                default: {
+                default:
                     timelineBlend = MixBlend::Setup;
-                    const TrackEntry* holdMix = from->timelineHoldMix[i];
                     alpha = alphaHold * std::max(0.0f, 1 - holdMix->mixTime / holdMix->mixDuration);
                     break;
-                }
             }
             from->totalAlpha += alpha;
             if (tl.GetKind() == TimelineKind::Rotate && !from->shortestRotation) {
@@ -556,7 +557,8 @@ bool AnimationState::Apply(Skeleton& skeleton) {
             if (firstFrame) e->timelinesRotation.resize(n * 2);
             for (size_t t = 0; t < n; ++t) {
                 const Timeline& tl = *timelines[t];
-                const MixBlend timelineBlend = e->timelineMode[t] == kSubsequent ? blend : MixBlend::Setup;
+                const bool layered = t < e->timelineMode.size() && e->timelineMode[t] == kSubsequent;
+                const MixBlend timelineBlend = layered ? blend : MixBlend::Setup;
                 if (tl.GetKind() == TimelineKind::Rotate && !e->shortestRotation)
                     ApplyRotateTimeline(static_cast<const BoneTimeline&>(tl), skeleton, time, mix, timelineBlend,
                                         &e->timelinesRotation[t * 2], firstFrame);

@@ -150,26 +150,38 @@ void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size
         return;
     }
 
-    const auto& skeletonBones = slot.GetSkeleton().GetBones();
+    const std::unique_ptr<Bone>* skeletonBones = slot.GetSkeleton().GetBones().data();
+    const int* influence = bones.data();
+    const float* bind = vertices.data();
     size_t vi = 0, inf = 0;
     for (size_t skip = 0; skip < start / 2; ++skip) {
-        int n = bones[vi];
+        int n = influence[vi];
         vi += n + 1;
         inf += n;
     }
+    // The deform and plain loops are apart: this is the run-time's hottest code.
+    const float* offsets = deform ? deform->data() : nullptr;
     for (size_t i = 0; i < count; i += 2, offset += stride) {
         float wx = 0, wy = 0;
-        int n = bones[vi++];
-        for (int k = 0; k < n; ++k, ++inf) {
-            const Bone& b = *skeletonBones[bones[vi++]];
-            float bx = vertices[inf * 3], by = vertices[inf * 3 + 1], w = vertices[inf * 3 + 2];
-            if (deform) {
-                bx += (*deform)[inf * 2];
-                by += (*deform)[inf * 2 + 1];
+        const int n = influence[vi++];
+        const float* v = bind + inf * 3;
+        if (offsets) {
+            const float* o = offsets + inf * 2;
+            for (int k = 0; k < n; ++k, v += 3, o += 2) {
+                const Bone& b = *skeletonBones[influence[vi++]];
+                const float bx = v[0] + o[0], by = v[1] + o[1], w = v[2];
+                wx += (bx * b.a + by * b.b + b.worldX) * w;
+                wy += (bx * b.c + by * b.d + b.worldY) * w;
             }
-            wx += (bx * b.a + by * b.b + b.worldX) * w;
-            wy += (bx * b.c + by * b.d + b.worldY) * w;
+        } else {
+            for (int k = 0; k < n; ++k, v += 3) {
+                const Bone& b = *skeletonBones[influence[vi++]];
+                const float bx = v[0], by = v[1], w = v[2];
+                wx += (bx * b.a + by * b.b + b.worldX) * w;
+                wy += (bx * b.c + by * b.d + b.worldY) * w;
+            }
         }
+        inf += n;
         out[offset] = wx;
         out[offset + 1] = wy;
     }

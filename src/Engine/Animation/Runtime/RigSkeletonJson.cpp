@@ -926,25 +926,35 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
                         [&](const json& k, float* out) { out[0] = Num(k, field, def, where) * scale; }, where);
                     timelines.push_back(std::move(tl));
                 };
+                // x and y keyed together: one timeline with two values and a curve for each.
+                auto pair = [&](BoneProperty px, BoneProperty py, float def, float scale) {
+                    auto tl = std::make_unique<BoneTimeline>(keys.size(), bone.index, px, py);
+                    const float sc[2] = {scale, scale};
+                    ReadCurves(
+                        keys, *tl, 0, sc,
+                        [&](const json& k, float* out) {
+                            out[0] = Num(k, "x", def, where) * scale;
+                            out[1] = Num(k, "y", def, where) * scale;
+                        },
+                        where);
+                    timelines.push_back(std::move(tl));
+                };
                 if (type == "rotate")
                     single(BoneProperty::Rotate, "value", 0, 0, 1);
                 else if (type == "translate") {
-                    single(BoneProperty::X, "x", 0, 0, scale_);
-                    single(BoneProperty::Y, "y", 0, 1, scale_);
+                    pair(BoneProperty::X, BoneProperty::Y, 0, scale_);
                 } else if (type == "translatex")
                     single(BoneProperty::X, "value", 0, 0, scale_);
                 else if (type == "translatey")
                     single(BoneProperty::Y, "value", 0, 0, scale_);
                 else if (type == "scale") {
-                    single(BoneProperty::ScaleX, "x", 1, 0, 1);
-                    single(BoneProperty::ScaleY, "y", 1, 1, 1);
+                    pair(BoneProperty::ScaleX, BoneProperty::ScaleY, 1, 1);
                 } else if (type == "scalex")
                     single(BoneProperty::ScaleX, "value", 1, 0, 1);
                 else if (type == "scaley")
                     single(BoneProperty::ScaleY, "value", 1, 0, 1);
                 else if (type == "shear") {
-                    single(BoneProperty::ShearX, "x", 0, 0, 1);
-                    single(BoneProperty::ShearY, "y", 0, 1, 1);
+                    pair(BoneProperty::ShearX, BoneProperty::ShearY, 0, 1);
                 } else if (type == "shearx")
                     single(BoneProperty::ShearX, "value", 0, 0, 1);
                 else if (type == "sheary")
