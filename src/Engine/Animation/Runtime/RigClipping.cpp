@@ -54,7 +54,8 @@ bool InsideConvex(const std::vector<float>& poly, float x, float y) {
 namespace {
 
 // Ear clipping with a kept set of ears: cutting an ear changes only its two neighbours, and only
-// reflex vertices can lie inside a candidate ear, so the whole split costs O(n * reflex count).
+// reflex vertices can lie inside a candidate ear, so the whole split costs O(n * reflex count) at
+// worst, and about O(n) when the reflex vertices spread over the polygon's box.
 // `xy` is a simple counter-clockwise polygon of n points; the parts index into it.
 std::vector<std::vector<uint32_t>> ConvexPartsCcw(const float* xy, uint32_t n) {
     std::vector<std::vector<uint32_t>> parts;
@@ -68,20 +69,38 @@ std::vector<std::vector<uint32_t>> ConvexPartsCcw(const float* xy, uint32_t n) {
         next[i] = (i + 1) % n;
     }
     std::vector<uint8_t> alive(n, 1), reflex(n, 0), ear(n, 0);
-    std::vector<uint32_t> reflexList;
-    for (uint32_t i = 0; i < n; ++i)
+    // Reflex vertices in a grid over the polygon's box: an ear test looks only at the cells its
+    // triangle's box covers. Vertices that turn convex or are cut stay listed and are skipped.
+    uint32_t reflexCount = 0;
+    float minX = X(0), minY = Y(0), maxX = minX, maxY = minY;
+    for (uint32_t i = 0; i < n; ++i) {
+        minX = std::min(minX, X(i));
+        maxX = std::max(maxX, X(i));
+        minY = std::min(minY, Y(i));
+        maxY = std::max(maxY, Y(i));
         if (turn(prev[i], i, next[i]) <= 0) {
             reflex[i] = 1;
-            reflexList.push_back(i);
+            ++reflexCount;
         }
-    size_t staleReflex = 0;
+    }
+    const int side = std::max(1, std::min(1024, (int)std::sqrt((float)reflexCount)));
+    const float cellW = std::max((maxX - minX) / side, 1e-12f), cellH = std::max((maxY - minY) / side, 1e-12f);
+    auto cellX = [&](float x) { return std::clamp((int)((x - minX) / cellW), 0, side - 1); };
+    auto cellY = [&](float y) { return std::clamp((int)((y - minY) / cellH), 0, side - 1); };
+    std::vector<std::vector<uint32_t>> cells((size_t)side * side);
+    for (uint32_t i = 0; i < n; ++i)
+        if (reflex[i]) cells[(size_t)cellY(Y(i)) * side + cellX(X(i))].push_back(i);
     auto isEar = [&](uint32_t i) {
         const uint32_t a = prev[i], c = next[i];
         if (turn(a, i, c) <= 0) return false;
-        for (uint32_t r : reflexList) {
-            if (!alive[r] || !reflex[r] || r == a || r == i || r == c) continue;
-            if (InTriangle(X(r), Y(r), X(a), Y(a), X(i), Y(i), X(c), Y(c))) return false;
-        }
+        const int x0 = cellX(std::min({X(a), X(i), X(c)})), x1 = cellX(std::max({X(a), X(i), X(c)}));
+        const int y0 = cellY(std::min({Y(a), Y(i), Y(c)})), y1 = cellY(std::max({Y(a), Y(i), Y(c)}));
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (uint32_t r : cells[(size_t)cy * side + cx]) {
+                    if (!alive[r] || !reflex[r] || r == a || r == i || r == c) continue;
+                    if (InTriangle(X(r), Y(r), X(a), Y(a), X(i), Y(i), X(c), Y(c))) return false;
+                }
         return true;
     };
     std::vector<uint32_t> candidates;
@@ -109,23 +128,15 @@ std::vector<std::vector<uint32_t>> ConvexPartsCcw(const float* xy, uint32_t n) {
         const uint32_t a = prev[v], c = next[v];
         if (!degenerate) triangles.push_back({a, v, c});
         alive[v] = 0;
-        if (reflex[v]) ++staleReflex;
         next[a] = c;
         prev[c] = a;
         --remaining;
         for (uint32_t w : {c, a}) {
             if (reflex[w] && turn(prev[w], w, next[w]) > 0) {
                 reflex[w] = 0; // a vertex only ever turns from reflex to convex here
-                ++staleReflex;
             }
             ear[w] = isEar(w);
             if (ear[w]) candidates.push_back(w);
-        }
-        if (staleReflex > 32 && staleReflex * 2 > reflexList.size()) {
-            reflexList.erase(std::remove_if(reflexList.begin(), reflexList.end(),
-                                            [&](uint32_t r) { return !alive[r] || !reflex[r]; }),
-                             reflexList.end());
-            staleReflex = 0;
         }
     }
     for (uint32_t i = 0; i < n; ++i)

@@ -196,6 +196,7 @@ void Slot::SetToSetupPose() {
     hasDarkColor = data_.hasDarkColor;
     deform.clear();
     attachment_ = nullptr;
+    sequenceIndex = -1;
     if (!data_.attachmentName.empty()) SetAttachment(GetSkeleton().GetAttachment(data_.index, data_.attachmentName));
 }
 
