@@ -15,7 +15,7 @@ namespace {
 // Setup: bone "s" has scaleX 2; slot S1 shows "a", S1..S3 are drawn in that order.
 const char* kFadeRig = R"("bones": [{"name": "root"}, {"name": "p", "parent": "root"}, {"name": "q", "parent": "root"},
         {"name": "b", "parent": "root"}, {"name": "r", "parent": "root"},
-        {"name": "s", "parent": "root", "scaleX": 2}],
+        {"name": "s", "parent": "root", "scaleX": 2}, {"name": "u", "parent": "root"}],
     "slots": [{"name": "S1", "bone": "root", "attachment": "a"}, {"name": "S2", "bone": "root"},
               {"name": "S3", "bone": "root"}],
     "skins": [{"name": "default", "attachments": {"S1": {"a": {"type": "point"}, "x": {"type": "point"}}}}],
@@ -34,6 +34,8 @@ const char* kFadeRig = R"("bones": [{"name": "root"}, {"name": "p", "parent": "r
         "Minus350": {"bones": {"r": {"rotate": [{"value": -350}, {"time": 1, "value": -350}]}}},
         "Scale1": {"bones": {"s": {"scalex": [{"value": 1}, {"time": 1, "value": 1}]}}},
         "ScaleHalfMirrored": {"bones": {"s": {"scalex": [{"value": -0.5}, {"time": 1, "value": -0.5}]}}},
+        "U1": {"bones": {"u": {"scalex": [{"value": 1}, {"time": 1, "value": 1}]}}},
+        "UMirrored": {"bones": {"u": {"scalex": [{"value": -1}, {"time": 1, "value": -1}]}}},
         "K30": {"bones": {"b": {"rotate": [{"value": 30}, {"time": 2, "value": 30}]},
                           "q": {"rotate": [{"value": 30}, {"time": 2, "value": 30}]}}},
         "K60": {"bones": {"b": {"rotate": [{"value": 60}, {"time": 2, "value": 60}]},
@@ -163,16 +165,21 @@ TEST(AnimationState, ScaleFadeKeepsASignInsteadOfPassingThroughZero) {
     struct Case {
         const char* from;
         const char* to;
+        const char* bone;
         float expected;
     };
-    for (const Case& c : {Case{"Scale1", "ScaleHalfMirrored", -1.75f}, Case{"ScaleHalfMirrored", "Idle", 1.25f}}) {
+    // Bone u (setup 1) between 1 and -1: the mirror shows at once at full size, and an outgoing
+    // mirror fades out without flipping the part.
+    for (const Case& c :
+         {Case{"Scale1", "ScaleHalfMirrored", "s", -1.75f}, Case{"ScaleHalfMirrored", "Idle", "s", 1.25f},
+          Case{"U1", "UMirrored", "u", -1}, Case{"UMirrored", "Idle", "u", 1}}) {
         SCOPED_TRACE(std::string(c.from) + " -> " + c.to);
         FadeRig r;
         r.Set(c.from);
         r.Step(0);
         r.Set(c.to, 0.4f);
         r.Step(0.1f); // m = 0.25
-        EXPECT_NEAR(r.B("s").scaleX, c.expected, 1e-4f);
+        EXPECT_NEAR(r.B(c.bone).scaleX, c.expected, 1e-4f);
     }
 }
 

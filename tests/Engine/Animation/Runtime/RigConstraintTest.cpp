@@ -241,6 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
                  true,
                  3,
                  {{0, 0, 90, 1}, {45, 30, 0, 1}, {90, 0, -90, 1}}},
+        // Two bones spread over the arch: (0, 0) -> (45, 30) -> (90, 0), each stretched from 30 to 54.08.
+        PathCase{"archChainScaleProportional",
+                 kArch,
+                 R"(, "rotateMode": "chainScale", "spacingMode": "proportional", "spacing": 1)",
+                 true,
+                 2,
+                 {{0, 0, 33.690f, 54.083f / 30}, {45, 30, -33.690f, 54.083f / 30}, {}}},
         // b0 aims at the middle (45, 30): 33.69 degrees, tip at (24.96, 16.64); b1 starts there and
         // aims at the end (90, 0): -14.35 degrees.
         PathCase{"archChainPercent",
