@@ -88,6 +88,9 @@ const std::string kStretch = TwoBone("", R"("x": 25)", R"(, "stretch": true)");
 const std::string kOneBoneStretch = R"("bones": [{"name": "root"}, {"name": "p", "parent": "root", "length": 10},
         {"name": "t", "parent": "root", "y": 15}],
         "ik": [{"name": "k", "bones": ["p"], "target": "t", "stretch": true, "mix": 0.5}])";
+const std::string kOneBoneCompress = R"("bones": [{"name": "root"}, {"name": "p", "parent": "root", "length": 10},
+        {"name": "t", "parent": "root", "x": 4}],
+        "ik": [{"name": "k", "bones": ["p"], "target": "t", "compress": true, "uniform": true}])";
 const std::string kOneBoneMirroredNoStretch = R"("bones": [{"name": "root"},
         {"name": "p", "parent": "root", "length": 10, "scaleX": -1}, {"name": "t", "parent": "root", "x": -15}],
         "ik": [{"name": "k", "bones": ["p"], "target": "t", "stretch": true}])";
@@ -102,6 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         IkCase{"softnessPullsTheJointIn", kSoft.c_str(), {{"p", -27.44f, 1}, {"c", 54.88f, 1}}},
         IkCase{"stretchReachesAFarTarget", kStretch.c_str(), {{"p", 0, 1.25f}, {"c", 0, 1}}},
         IkCase{"oneBoneStretchAtHalfMix", kOneBoneStretch.c_str(), {{"p", 45, 1.25f}, {nullptr, 0, 0}}},
+        IkCase{"oneBoneCompressesToANearTarget", kOneBoneCompress.c_str(), {{"p", 0, 0.4f}, {nullptr, 0, 0}}},
         IkCase{"mirroredBoneNeverStretches", kOneBoneMirroredNoStretch.c_str(), {{"p", 0, -1}, {nullptr, 0, 0}}}));
 
 TEST(IkSolve, MirroredTwoBoneChainPutsTheTipOnTheTarget) {
