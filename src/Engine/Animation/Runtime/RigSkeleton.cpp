@@ -84,19 +84,24 @@ void Bone::UpdateWorldTransformWith(float lx, float ly, float r, float sx, float
             return;
         }
         case Inherit::NoRotationOrReflection: {
-            // Parent matrix without the skeleton scale, then without its rotation and reflection.
-            float qa = pa / ssx, qb = pb / ssx, qc = pc / ssy, qd = pd / ssy;
-            float s = qa * qa + qc * qc;
+            // The parent without its rotation and reflection: its scale along Y comes from the
+            // matrix with the skeleton scale still in, its X axis without it.
+            float qa, qb, qc, qd;
+            const float s = pa * pa + pc * pc;
             float prx;
-            if (s > kEpsilon) {
-                float k = std::fabs(qa * qd - qb * qc) / s;
+            if (s > 0.0001f) {
+                const float k = std::fabs(pa * pd - pb * pc) / s;
+                qa = pa / ssx;
+                qc = pc / ssy;
                 qb = -qc * k;
                 qd = qa * k;
                 prx = Atan2Deg(qc, qa);
             } else {
                 qa = 0;
                 qc = 0;
-                prx = 90 - Atan2Deg(qd, qb);
+                qb = pb / ssx;
+                qd = pd / ssy;
+                prx = 90 - Atan2Deg(pd, pb);
             }
             float la = CosDeg(rx - prx) * sx, lb = CosDeg(ry - prx) * sy;
             float lc = SinDeg(rx - prx) * sx, ld = SinDeg(ry - prx) * sy;
