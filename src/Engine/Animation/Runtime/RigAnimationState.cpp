@@ -402,8 +402,7 @@ void AnimationState::ApplyRotateTimeline(const BoneTimeline& timeline, Skeleton&
         r2 = setup + timeline.Sample(0, time);
     }
     // The fade keeps the direction of its first frame, and notices when the goal crosses the start.
-    double diff = (double)r2 - r1;
-    diff -= (16384 - (int)(16384.499999999996 - diff / 360)) * 360.0; // nearest turn, +-180 -> -180
+    const double diff = WrapTurn((double)r2 - r1);
     float total;
     if (diff == 0) {
         total = rotation[0];

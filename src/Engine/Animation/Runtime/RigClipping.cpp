@@ -85,8 +85,13 @@ std::vector<std::vector<uint32_t>> ConvexPartsCcw(const float* xy, uint32_t n) {
     }
     const int side = std::max(1, std::min(1024, (int)std::sqrt((float)reflexCount)));
     const float cellW = std::max((maxX - minX) / side, 1e-12f), cellH = std::max((maxY - minY) / side, 1e-12f);
-    auto cellX = [&](float x) { return std::clamp((int)((x - minX) / cellW), 0, side - 1); };
-    auto cellY = [&](float y) { return std::clamp((int)((y - minY) / cellH), 0, side - 1); };
+    // Clamped before the conversion, so huge or not-finite coordinates convert safely.
+    auto cell = [&](float v, float lo, float size) {
+        const float f = (v - lo) / size;
+        return f >= 0 ? (f < (float)side ? (int)f : side - 1) : 0;
+    };
+    auto cellX = [&](float x) { return cell(x, minX, cellW); };
+    auto cellY = [&](float y) { return cell(y, minY, cellH); };
     std::vector<std::vector<uint32_t>> cells((size_t)side * side);
     for (uint32_t i = 0; i < n; ++i)
         if (reflex[i]) cells[(size_t)cellY(Y(i)) * side + cellX(X(i))].push_back(i);

@@ -479,8 +479,6 @@ void RotateWorld(Bone& b, float r) {
     b.c = sr * a + cr * c;
     b.d = sr * bb + cr * d;
 }
-// Nearest turn removed, +-180 -> -180.
-float WrapTurn(float r) { return r - (16384 - (int)(16384.499999999996 - r / 360)) * 360; }
 } // namespace
 
 void TransformConstraint::ApplyAbsoluteWorld() {

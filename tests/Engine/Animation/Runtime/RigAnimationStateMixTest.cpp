@@ -4,6 +4,7 @@
 #include "RigTestUtil.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace rig;
 using rigtest::Doc;
@@ -32,6 +33,7 @@ const char* kFadeRig = R"("bones": [{"name": "root"}, {"name": "p", "parent": "r
         "Sweep": {"bones": {"r": {"rotate": [{"time": 0.1, "value": 170}, {"time": 0.4, "value": 200},
                                                 {"time": 1, "value": 200}]}}},
         "Minus350": {"bones": {"r": {"rotate": [{"value": -350}, {"time": 1, "value": -350}]}}},
+        "Huge": {"bones": {"r": {"rotate": [{"value": 3e38}, {"time": 1, "value": 3e38}]}}},
         "Scale1": {"bones": {"s": {"scalex": [{"value": 1}, {"time": 1, "value": 1}]}}},
         "ScaleHalfMirrored": {"bones": {"s": {"scalex": [{"value": -0.5}, {"time": 1, "value": -0.5}]}}},
         "U1": {"bones": {"u": {"scalex": [{"value": 1}, {"time": 1, "value": 1}]}}},
@@ -156,6 +158,17 @@ TEST(AnimationState, OutgoingRotationFadesTheShortWayFromSetup) {
     r.Set("Idle", 0.2f);
     r.Step(0.1f); // m = 0.5
     EXPECT_NEAR(r.B("r").rotation, 5, 1e-3f);
+}
+
+// A key far past any number of turns still fades by less than half a turn (and converts safely).
+TEST(AnimationState, HugeRotationKeyFadesWithinHalfATurn) {
+    FadeRig r;
+    r.Set("Huge");
+    r.Step(0);
+    r.Set("Idle", 0.2f);
+    r.Step(0.1f);
+    EXPECT_TRUE(std::isfinite(r.B("r").rotation));
+    EXPECT_LE(std::fabs(r.B("r").rotation), 90.0f);
 }
 
 // Setup scaleX 2. Keys are factors of it: 1 gives 2, -0.5 gives -1. At m = 0.25 the incoming
