@@ -92,11 +92,6 @@ public:
     KTZ_RTTI(FontImporter, PendingImporter)
     FontImporter() : PendingImporter("FontInfo") {}
 };
-class SoundImporter : public PendingImporter {
-public:
-    KTZ_RTTI(SoundImporter, PendingImporter)
-    SoundImporter() : PendingImporter("Sound") {}
-};
 class ArchetypeImporter : public PendingImporter {
 public:
     KTZ_RTTI(ArchetypeImporter, PendingImporter)
