@@ -137,6 +137,22 @@ TEST(AnimationState, OutgoingAttachmentAndDrawOrderHoldOnlyBelowTheirThresholds)
     EXPECT_EQ(r.skeleton->GetDrawOrder()[0]->GetData().name, "S1");
 }
 
+// An entry that holds the previous one keeps everything the old one keyed at full weight while
+// it fades in; without it the old entry's own keys fade out.
+TEST(AnimationState, HoldPreviousKeepsTheOutgoingPoseDuringTheFade) {
+    for (bool hold : {false, true}) {
+        SCOPED_TRACE(hold);
+        FadeRig r;
+        r.Set("A");
+        r.Step(0);
+        TrackEntry* b = r.Set("B", 0.4f);
+        b->holdPrevious = hold;
+        r.Step(0.2f); // m = 0.5
+        EXPECT_NEAR(r.B("p").x, hold ? 10 : 5, 1e-4f);
+        EXPECT_NEAR(r.B("q").x, 10, 1e-4f);
+    }
+}
+
 // The goal moves 170, 180, 190, 200 while the fade reaches 0.2, 0.4, 0.6, 0.8: the bone keeps
 // turning the way it started (34, 72, 114, 160) instead of flipping to -72 past 180.
 TEST(AnimationState, RotationFadeKeepsTheDirectionOfItsFirstFrame) {
