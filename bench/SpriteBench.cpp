@@ -149,6 +149,8 @@ void RunSprites(benchmark::State& state, bool batching, bool withPeers) {
     KTZ::TResource<KTZ::Texture>* texture = SpriteTexture();
     std::vector<Sprite> sprites;
     sprites.reserve(size_t(count));
+    using Clock = std::chrono::steady_clock;
+    const auto setUpStart = Clock::now();
     for (const SpriteScene::Mover& m : SpriteScene::Scatter(count)) {
         KTZ::GameObject* o = makeObject(m.x, m.y, kSprite);
         KTZ::Renderable* r = o->AddComp<KTZ::Renderable>();
@@ -156,6 +158,7 @@ void RunSprites(benchmark::State& state, bool batching, bool withPeers) {
         o->OnCreate();
         sprites.push_back({o->GetComp<KTZ::TransformComp>(), m.vx, m.vy});
     }
+    const double setUpSeconds = std::chrono::duration<double>(Clock::now() - setUpStart).count();
 
     auto frame = [&] {
         for (Sprite& s : sprites) {
@@ -184,7 +187,11 @@ void RunSprites(benchmark::State& state, bool batching, bool withPeers) {
     state.counters["batch_draws"] = graphics->batchDraws;
     const int timedFrames = int(frameSeconds.size());
 
+    const auto tearDownStart = Clock::now();
     scene->ShutdownAll();
+    // Creating the sprites (objects, components, registration) and shutting the scene down.
+    state.counters["setup_ms"] = setUpSeconds * 1000.0;
+    state.counters["teardown_ms"] = std::chrono::duration<double>(Clock::now() - tearDownStart).count() * 1000.0;
     KTZ::DestroyAllSystems();
 
     // The peers draw while the engine's window stays open and idle (it is made once per run).

@@ -66,8 +66,10 @@ SpriteBatch::SpriteBatch(const std::string& vertexPath, const std::string& fragm
 
     glGenVertexArrays(1, &vertexArray_);
     glGenBuffers(1, &cornerBuffer_);
+    glGenBuffers(1, &indexBuffer_);
     glGenBuffers(1, &instanceBuffer_);
     GLState::BindVertexArray(vertexArray_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
     const GLsizei cornerStride = GLsizei(kCornerFloats * sizeof(float));
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, cornerStride, nullptr);
@@ -89,6 +91,7 @@ SpriteBatch::~SpriteBatch() {
     if (!GLActive()) return;
     if (instanceBuffer_) glDeleteBuffers(1, &instanceBuffer_);
     if (cornerBuffer_) glDeleteBuffers(1, &cornerBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
     for (Program& p : programs_)
         if (p.program) p.program->DetachStage(2);
@@ -179,10 +182,22 @@ void SpriteBatch::TakePattern(const Model& model) {
         pattern.push_back(v.texCoord.y);
     }
     if (pattern == patternUploaded_) return;
+    std::vector<float> corners;
+    std::vector<uint16_t> indices;
+    for (size_t v = 0; v < pattern.size(); v += kCornerFloats) {
+        size_t at = 0;
+        while (at < corners.size() && !std::equal(&pattern[v], &pattern[v] + kCornerFloats, &corners[at]))
+            at += kCornerFloats;
+        if (at == corners.size()) corners.insert(corners.end(), &pattern[v], &pattern[v] + kCornerFloats);
+        indices.push_back(uint16_t(at / kCornerFloats));
+    }
+    // The vertex array is bound: the element buffer binding is part of it.
     glBindBuffer(GL_ARRAY_BUFFER, cornerBuffer_);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(pattern.size() * sizeof(float)), pattern.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(corners.size() * sizeof(float)), corners.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     patternUploaded_ = std::move(pattern);
-    patternVertices_ = GLsizei(model.vertices.size());
+    patternIndices_ = GLsizei(indices.size());
 }
 
 void SpriteBatch::PointInstances(size_t offset) {
@@ -242,7 +257,7 @@ void SpriteBatch::Flush() {
     instances_.clear();
 
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, patternVertices_, GLsizei(count));
+    glDrawElementsInstanced(GL_TRIANGLES, patternIndices_, GL_UNSIGNED_SHORT, nullptr, GLsizei(count));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     ++draws;
     sprites += unsigned(count);

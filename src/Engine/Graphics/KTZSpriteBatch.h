@@ -85,7 +85,8 @@ private:
         std::unique_ptr<ShaderProgram> program;
     };
 
-    // The quad's vertices, position and texture coordinate, in the model's own drawing order.
+    // The quad's distinct corners (position and texture coordinate) and the indices of its
+    // triangles into them, in the model's own drawing order (so the triangles rasterise alike).
     void TakePattern(const Model& model);
     void BuildVariant(unsigned variant, const std::string& vertexText, const std::string& fragmentText);
     // Points the instance attributes at `offset` bytes into the ring.
@@ -94,11 +95,12 @@ private:
     Program programs_[Variants];
     GLuint vertexArray_ = 0;
     GLuint cornerBuffer_ = 0;
+    GLuint indexBuffer_ = 0;
     GLuint instanceBuffer_ = 0;
-    size_t ringBytes_ = 0;  // size of the instance ring
-    size_t ringOffset_ = 0; // where the next run is written
-    std::vector<float> patternUploaded_;
-    GLsizei patternVertices_ = 0;
+    size_t ringBytes_ = 0;               // size of the instance ring
+    size_t ringOffset_ = 0;              // where the next run is written
+    std::vector<float> patternUploaded_; // the model's vertices the corners were taken from
+    GLsizei patternIndices_ = 0;
 
     KTMtx44 viewProj_;
     float cameraZ_ = 0.0f;
