@@ -6,6 +6,7 @@
 // below alphaCutoff, so that the invisible parts of a sprite write no depth (translucent runs get
 // 0 and keep every texel).
 in vec2 texCoord;
+in vec4 vertexColor;
 flat in vec4 modColor;
 
 uniform sampler2D ts_diffuse;
@@ -34,7 +35,7 @@ void main()
         uv = uv_min + fract(t * params.zw) * range;
     }
 #endif
-    vec4 color = texture(ts_diffuse, uv) * modColor;
+    vec4 color = texture(ts_diffuse, uv) * vertexColor * modColor;
 #if defined(LIT)
     vec4 light = texture(ts_Lights, gl_FragCoord.xy / fbSize);
     color.rgb *= light.rgb;

@@ -9,6 +9,7 @@ layout(location = 1) in vec2 inTexCoord;
 layout(location = 2) in vec4 inAxes;   // world matrix: column 0 (x, y), column 1 (x, y)
 layout(location = 3) in vec3 inOrigin; // world matrix: column 3 (x, y, z)
 layout(location = 4) in vec4 inModColor;
+layout(location = 6) in vec4 inColor;  // the quad corner's colour
 #ifdef MIXED
 layout(location = 5) in vec4 inParams; // useRepeat, lightEnabled, repeatX, repeatY
 flat out vec4 params;
@@ -17,6 +18,7 @@ flat out vec4 params;
 uniform mat4 mtxViewProj;
 
 out vec2 texCoord;
+out vec4 vertexColor;
 flat out vec4 modColor;
 
 void main()
@@ -24,6 +26,7 @@ void main()
     mat4 model = mat4(vec4(inAxes.xy, 0.0, 0.0), vec4(inAxes.zw, 0.0, 0.0), vec4(0.0, 0.0, 1.0, 0.0),
                       vec4(inOrigin, 1.0));
     texCoord = inTexCoord;
+    vertexColor = inColor;
     modColor = inModColor;
 #ifdef MIXED
     params = inParams;

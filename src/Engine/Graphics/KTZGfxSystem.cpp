@@ -390,7 +390,7 @@ void Graphics::Submit(Renderable& r, Space* space, const KTMtx44& viewProj, floa
     if (batching && spriteBatch && spriteBatch->Ready() && spriteBatch->IsPlainSprite(r)) {
         if (r.hide) return; // a hidden sprite draws nothing and keeps its depth
         const bool lit = lightingEnabled && space && space->lightingEnabled && r.lightingEnabled;
-        spriteBatch->Add(r, lit, r.translucent ? 0.0f : kAlphaCutoff);
+        spriteBatch->Add(r, lit, r.translucent ? 0.0f : alphaCutoff);
         return;
     }
     // Whatever is batched so far goes first: the frame keeps its drawing order.
@@ -410,7 +410,7 @@ void Graphics::DrawRenderable(Renderable& r, Space* space, const KTMtx44& viewPr
     program->SetUniform("ts_Lights", 1);
     GLState::ActiveTexture(0);
     program->SetUniform("fbSize", KTVec2(w, h));
-    program->SetUniform("alphaCutoff", r.translucent ? 0.0f : kAlphaCutoff);
+    program->SetUniform("alphaCutoff", r.translucent ? 0.0f : alphaCutoff);
     r.Draw();
 }
 

@@ -36,6 +36,7 @@ public:
     // this, so that their invisible parts write no depth and hide nothing drawn after them.
     // Translucent ones keep every texel. The shaders read it as "alphaCutoff".
     static constexpr float kAlphaCutoff = 0.02f;
+    float alphaCutoff = kAlphaCutoff; // 0 keeps every texel of opaque renderables too
 
     ~Graphics() override;
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -20,7 +21,15 @@ class MemberList {
 public:
     class iterator {
     public:
-        iterator(const MemberList* list, size_t at) : list_(list), at_(at) { Skip(); }
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = T*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = T* const*;
+        using reference = T*;
+
+        iterator(const MemberList* list, size_t at, bool end = false) : list_(list), at_(at), end_(end) {
+            if (!end_) Skip();
+        }
         T* operator*() const { return list_->slots_[at_]; }
         iterator& operator++() {
             ++at_;
@@ -28,8 +37,12 @@ public:
             return *this;
         }
         // The end is wherever the array ends now: entries appended during the walk are visited.
-        bool operator!=(const iterator&) const { return at_ < list_->slots_.size(); }
-        bool operator==(const iterator& other) const { return !(*this != other); }
+        bool operator==(const iterator& other) const {
+            const bool atEnd = end_ || at_ >= list_->slots_.size();
+            const bool otherAtEnd = other.end_ || other.at_ >= other.list_->slots_.size();
+            return atEnd || otherAtEnd ? atEnd == otherAtEnd : at_ == other.at_;
+        }
+        bool operator!=(const iterator& other) const { return !(*this == other); }
 
     private:
         void Skip() {
@@ -37,10 +50,11 @@ public:
         }
         const MemberList* list_;
         size_t at_;
+        bool end_;
     };
 
     iterator begin() const { return iterator(this, 0); }
-    iterator end() const { return iterator(this, slots_.size()); }
+    iterator end() const { return iterator(this, slots_.size(), true); }
 
     // Appends `item`; an entry of it already there leaves first, so it ends up last.
     void Add(T* item) {

@@ -27,7 +27,7 @@ constexpr std::string_view kSpriteProgram = "TextureMap.shader";
 constexpr std::string_view kSpriteModel = "Quad.model";
 // The instance ring: a few runs of the longest length fit before it starts again.
 constexpr size_t kRingBytes = 4 * SpriteBatch::kMaxSprites * sizeof(SpriteBatch::Instance);
-constexpr GLuint kCornerFloats = 4; // position, texture coordinate
+constexpr GLuint kCornerFloats = 8; // position, texture coordinate, colour
 
 // `text` with `defines` inserted after its first line (the #version line).
 std::string WithDefines(const std::string& text, const std::string& defines) {
@@ -76,6 +76,8 @@ SpriteBatch::SpriteBatch(const std::string& vertexPath, const std::string& fragm
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, cornerStride, reinterpret_cast<const void*>(2 * sizeof(float)));
     glEnableVertexAttribArray(1);
+    glVertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, cornerStride, reinterpret_cast<const void*>(4 * sizeof(float)));
+    glEnableVertexAttribArray(6);
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
     for (GLuint index = 2; index <= 5; ++index) {
         glEnableVertexAttribArray(index);
@@ -175,11 +177,15 @@ void SpriteBatch::TakePattern(const Model& model) {
     std::vector<float> pattern;
     pattern.reserve(model.vertices.size() * kCornerFloats);
     for (const ModelVertex& v : model.vertices) {
-        // The sprite program reads only position and texture coordinate.
+        // What the sprite program reads of a vertex.
         pattern.push_back(v.position.x);
         pattern.push_back(v.position.y);
         pattern.push_back(v.texCoord.x);
         pattern.push_back(v.texCoord.y);
+        pattern.push_back(v.color.x);
+        pattern.push_back(v.color.y);
+        pattern.push_back(v.color.z);
+        pattern.push_back(v.color.w);
     }
     if (pattern == patternUploaded_) return;
     std::vector<float> corners;

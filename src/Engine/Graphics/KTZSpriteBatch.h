@@ -85,7 +85,7 @@ private:
         std::unique_ptr<ShaderProgram> program;
     };
 
-    // The quad's distinct corners (position and texture coordinate) and the indices of its
+    // The quad's distinct corners (position, texture coordinate, colour) and the indices of its
     // triangles into them, in the model's own drawing order (so the triangles rasterise alike).
     void TakePattern(const Model& model);
     void BuildVariant(unsigned variant, const std::string& vertexText, const std::string& fragmentText);
