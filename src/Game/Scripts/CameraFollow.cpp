@@ -1,5 +1,7 @@
 #include "Game/Scripts/CameraFollow.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,6 +105,12 @@ void CameraFollow::Shake(float duration, float strength, float rise) {
     shakeRise = rise;
     shaking = true;
     shakeStart = FRC::Now();
+}
+
+bool CameraFollow::Edit() {
+    ImGui::DragFloat2("Horizontal margin", &horizontalMargin.x, 1.0f, 0.0f, 0.0f, "%.3f");
+    ImGui::DragFloat2("Vertical margin", &verticalMargin.x, 1.0f, 0.0f, 0.0f, "%.3f");
+    return false;
 }
 
 } // namespace Game

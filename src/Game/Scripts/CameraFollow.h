@@ -25,6 +25,7 @@ public:
     // "Horizontal margin" and "Vertical margin", each [min, max], both required.
     void FromJson(const KTZ::json& value) override;
     void ToJson(KTZ::json& value) override;
+    bool Edit() override;
     // Finds its transform and the player, and places the camera on the player.
     void Initialize() override;
     void Update() override;

@@ -1,5 +1,7 @@
 #include "Game/Scripts/Fade.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 
 #include "Core/KTZGameObject.h"
@@ -42,6 +44,12 @@ void Fade::Update() {
             coveredOnce = true;
         }
     }
+}
+
+bool Fade::Edit() {
+    // Nothing to set: the fade runs by itself. Shown so the designer sees where it stands.
+    ImGui::Text("Alpha %.2f%s%s", Alpha(), fadingOut ? " (clearing)" : "", fadingIn ? " (covering)" : "");
+    return false;
 }
 
 } // namespace Game

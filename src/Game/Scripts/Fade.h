@@ -20,6 +20,7 @@ public:
     // Caches the renderable and makes it opaque.
     void Initialize() override;
     void Update() override;
+    bool Edit() override;
 
     // Starts the fade to opaque (the scene handler does this every frame once its time has come).
     void StartFadeIn() { fadingIn = true; }

@@ -1,5 +1,7 @@
 #include "Game/Scripts/GardenMachine.h"
 
+#include <imgui.h>
+
 #include "Core/KTZGameObject.h"
 #include "Core/KTZJsonRead.h"
 #include "Core/KTZTransformComp.h"
@@ -29,6 +31,12 @@ void GardenMachine::Update() {
         const KTVec2 scale = transform->ParentTransform() ? transform->world.scale : transform->local.scale;
         ScaleSet(*transform, KTVec2(-scale.x, scale.y)); // faces the other way
     }
+}
+
+bool GardenMachine::Edit() {
+    ImGui::DragFloat("Move range", &moveRange, 1.0f, 0.0f, 1000.0f, "%.3f");
+    ImGui::DragFloat("Speed", &speed, 0.01f, 0.0f, 10.0f, "%.3f");
+    return true;
 }
 
 } // namespace Game

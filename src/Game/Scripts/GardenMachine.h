@@ -18,6 +18,7 @@ public:
     // "Speed" (number), optional; always written.
     void FromJson(const KTZ::json& value) override;
     void ToJson(KTZ::json& value) override;
+    bool Edit() override;
     // The walk runs from here (the right end) to `moveRange` to the left.
     void Initialize() override;
     void Update() override;

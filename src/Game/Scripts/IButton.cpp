@@ -1,5 +1,7 @@
 #include "Game/Scripts/IButton.h"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -248,6 +250,16 @@ void IButton::RunAction() {
         return;
     }
     if (scene->buttonActions[size_t(actionIdx)]) scene->buttonActions[size_t(actionIdx)](owner);
+}
+
+bool IButton::Edit() {
+    ImGui::InputInt("Button idx", &buttonIdx, 1, 100);
+    ImGui::InputInt("Action idx", &actionIdx, 1, 100);
+    ImGui::Checkbox("First selected", &firstSelected);
+    ImGui::Text("Around buttons (up, right, down, left):");
+    ImGui::DragInt4("##around", neighbourIdx, 1.0f, 0, 0, "%d");
+    ImGui::DragFloat2("Scale", &buttonScale.x, 1.0f, 0.0f, 0.0f, "%.3f");
+    return false;
 }
 
 } // namespace Game

@@ -33,6 +33,7 @@ public:
     // "buttonScale" (two numbers) optional.
     void FromJson(const KTZ::json& value) override;
     void ToJson(KTZ::json& value) override;
+    bool Edit() override;
     // Joins the process-wide list of buttons.
     void OnCreate() override;
     // Caches transform, camera, input and renderable and links the neighbours by number.

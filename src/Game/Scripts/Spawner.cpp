@@ -1,5 +1,7 @@
 #include "Game/Scripts/Spawner.h"
 
+#include <imgui.h>
+
 #include "Core/KTZDontDestroyOnLoad.h"
 #include "Core/KTZJsonRead.h"
 #include "Core/KTZSystems.h"
@@ -24,6 +26,14 @@ void Spawner::ToJson(json& value) {
 
 void Spawner::OnCreate() {
     if (owner) GetSystem<DontDestroyOnLoad>()->RegisterSpawnPoint(spawnId, owner);
+}
+
+bool Spawner::Edit() {
+    ImGui::InputInt("Spawn ID", &spawnId, 1, 100);
+    static const char* const kTypes[] = {"Up", "Down", "Left", "Right"};
+    for (const char* type : kTypes)
+        if (ImGui::Selectable(type, Direction() == type[0])) spawnType = type;
+    return true;
 }
 
 } // namespace Game

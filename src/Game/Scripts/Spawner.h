@@ -16,6 +16,7 @@ public:
     // "SpawnID" (integer) and "SpawnType" (string, cut to 11 characters), both required.
     void FromJson(const KTZ::json& value) override;
     void ToJson(KTZ::json& value) override;
+    bool Edit() override;
     // Registers its object as spawn point `spawnId`.
     void OnCreate() override;
 
