@@ -67,11 +67,17 @@ KTVec2 VertexSnapMove(const KTVec2& mouse, const KTVec2& draggedCorner, std::spa
     return c.caught ? c.corner - draggedCorner : gizmoStep;
 }
 
+namespace {
+// A collider is placed relative to its owner's transform without joining the hierarchy.
+const TransformComp* PlacedIn(const TransformComp& transform) {
+    if (const TransformComp* parent = transform.ParentTransform()) return parent;
+    if (const Collider* collider = dynamic_cast<const Collider*>(&transform)) return collider->OwnerTransform();
+    return nullptr;
+}
+} // namespace
+
 void MoveInWorld(TransformComp& transform, const KTVec2& delta) {
-    // A collider is placed relative to its owner's transform without joining the hierarchy.
-    const TransformComp* parent = transform.ParentTransform();
-    if (!parent)
-        if (const Collider* collider = dynamic_cast<const Collider*>(&transform)) parent = collider->OwnerTransform();
+    const TransformComp* parent = PlacedIn(transform);
     if (!parent) {
         transform.local.position.x += delta.x;
         transform.local.position.y += delta.y;
@@ -83,6 +89,29 @@ void MoveInWorld(TransformComp& transform, const KTVec2& delta) {
     world.position.x += delta.x;
     world.position.y += delta.y;
     const float depth = transform.local.position.z; // a move on the plane keeps the depth
+    transform.local = parent->world.InverseConcat(world);
+    transform.local.position.z = depth;
+    transform.world = world;
+}
+
+KTVec2 GizmoScaleRatio(const KTVec2& decomposedScale, const KTVec2& worldScale) {
+    auto axis = [](float got, float had) { return std::fabs(had) < 1e-6f ? 1.0f : std::fabs(got) / std::fabs(had); };
+    return {axis(decomposedScale.x, worldScale.x), axis(decomposedScale.y, worldScale.y)};
+}
+
+void ScaleInWorld(TransformComp& transform, const KTVec2& ratio) {
+    const TransformComp* parent = PlacedIn(transform);
+    if (!parent) {
+        transform.local.scale.x *= ratio.x;
+        transform.local.scale.y *= ratio.y;
+        transform.world.scale.x *= ratio.x;
+        transform.world.scale.y *= ratio.y;
+        return;
+    }
+    Transform world = parent->world.Concat(transform.local);
+    world.scale.x *= ratio.x;
+    world.scale.y *= ratio.y;
+    const float depth = transform.local.position.z;
     transform.local = parent->world.InverseConcat(world);
     transform.local.position.z = depth;
     transform.world = world;

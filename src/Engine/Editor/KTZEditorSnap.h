@@ -53,4 +53,12 @@ KTVec2 VertexSnapMove(const KTVec2& mouse, const KTVec2& draggedCorner, std::spa
 // its local transform is recomputed from the parent's; otherwise its local position moves.
 void MoveInWorld(TransformComp& transform, const KTVec2& delta);
 
+// The ratio that takes the world scale to the gizmo's decomposed scale, per axis. The gizmo's
+// scale has no sign of its own (a mirror shows up as a turn), so magnitudes are compared and a
+// mirrored object stays mirrored; an axis of zero world scale keeps its ratio at 1.
+KTVec2 GizmoScaleRatio(const KTVec2& decomposedScale, const KTVec2& worldScale);
+// Multiplies a transform's world scale by `ratio`: through the parent as MoveInWorld does, or on
+// the local scale.
+void ScaleInWorld(TransformComp& transform, const KTVec2& ratio);
+
 } // namespace KTZ

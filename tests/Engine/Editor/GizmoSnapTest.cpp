@@ -122,3 +122,30 @@ TEST(GizmoSnap, MoveInWorldThroughTheParentOrOnTheLocalPosition) {
     EXPECT_NEAR(collider.local.position.y, 2, 1e-4f);
     EXPECT_NEAR(collider.local.scale.x, 3, 1e-4f);
 }
+
+TEST(GizmoSnap, ScaleRatioKeepsAMirroredObjectMirrored) {
+    struct Case {
+        KTVec2 decomposed, world, ratio;
+    };
+    const Case cases[] = {
+        {{3, 2}, {2, 2}, {1.5f, 1}},
+        {{3, 2}, {-2, 2}, {1.5f, 1}}, // the gizmo shows a mirror as a turn: its scale is positive
+        {{-3, 2}, {2, -4}, {1.5f, 0.5f}},
+        {{3, 2}, {0, 2}, {1, 1}}, // nothing to scale from
+    };
+    for (const Case& c : cases) ExpectNear(GizmoScaleRatio(c.decomposed, c.world), c.ratio, "ratio");
+
+    TransformComp parent, child;
+    parent.local = Transform(KTVec3(0, 0, 0), KTVec2(2, 2), kQuarterTurn);
+    parent.world = parent.local;
+    parent.AddChildTransform(&child);
+    child.local = Transform(KTVec3(1, 1, 3), KTVec2(-1, 2), 0);
+    ScaleInWorld(child, {1.5f, 0.5f});
+    EXPECT_NEAR(child.world.scale.x, -3, 1e-4f);
+    EXPECT_NEAR(child.world.scale.y, 2, 1e-4f);
+    EXPECT_NEAR(child.local.scale.x, -1.5f, 1e-4f);
+    EXPECT_NEAR(child.local.scale.y, 1, 1e-4f);
+    EXPECT_NEAR(child.local.position.x, 1, 1e-4f); // the child stays where it was
+    EXPECT_EQ(child.local.position.z, 3);
+    parent.RemoveChildTransform(&child);
+}
