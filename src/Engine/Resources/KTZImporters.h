@@ -60,6 +60,14 @@ public:
     std::string GetResourceTypeName() const override { return "TextureAtlas"; }
 };
 
+// .spinedata: a JSON object naming a skeleton ("jsonPath") and its atlas ("atlasFile").
+class SpineDataImporter : public IResourceImporter {
+public:
+    KTZ_RTTI(SpineDataImporter, IResourceImporter)
+    IResource* Import(const std::string& path, bool lazy) override;
+    std::string GetResourceTypeName() const override { return "SpineData"; }
+};
+
 // A resource of a kind whose engine type has not been written yet: it files the key in the right
 // bucket and holds nothing.
 class PendingResource : public IResource {
@@ -96,11 +104,6 @@ class ArchetypeImporter : public PendingImporter {
 public:
     KTZ_RTTI(ArchetypeImporter, PendingImporter)
     ArchetypeImporter() : PendingImporter("Archetype") {}
-};
-class SpineDataImporter : public PendingImporter {
-public:
-    KTZ_RTTI(SpineDataImporter, PendingImporter)
-    SpineDataImporter() : PendingImporter("SpineData") {}
 };
 
 } // namespace KTZ
