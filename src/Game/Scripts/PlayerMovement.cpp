@@ -315,15 +315,18 @@ void PlayerMovement::Block() {
             exhausted = false;
         }
     }
-    if (!ctrl && stamina < blockMin) exhausted = true;
+    // Letting go of the block below blockMin exhausts it. Both controls count: looking at Ctrl only
+    // would exhaust a pad's B block at once, and it would then flicker on and off around blockMin.
+    if (!down && stamina < blockMin) exhausted = true;
     if (stamina < blockMin && exhausted) blockAvailable = false;
 
     if (!blockBubbleAnim) return;
     if (blocking) {
-        if (blockBubbleAnim->GetCurrentAnimationName() != "Block_Bubble") {
+        // Shown on every blocking frame: a bubble whose skeleton starts on "Block_Bubble" would
+        // otherwise stay hidden through the first block.
+        if (blockBubbleAnim->GetCurrentAnimationName() != "Block_Bubble")
             blockBubbleAnim->PlayAnimation("Block_Bubble", false);
-            if (blockBubbleRenderable) blockBubbleRenderable->hide = false;
-        }
+        if (blockBubbleRenderable) blockBubbleRenderable->hide = false;
     } else {
         blockBubbleAnim->PlayAnimation("Block_Bubble_Explosion", false);
         if (blockBubbleRenderable) blockBubbleRenderable->hide = true;

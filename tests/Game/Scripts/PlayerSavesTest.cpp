@@ -196,8 +196,8 @@ protected:
     void SetUp() override {
         json buttons = json::array();
         for (const char* name : {"Start", "Continue", "NewGame"})
-            buttons.push_back(ObjectJson(
-                name, json::array({Handler(name == std::string("NewGame") ? "map-intro" : "map-00", 1)})));
+            buttons.push_back(
+                ObjectJson(name, json::array({Handler(name == std::string("NewGame") ? "map-intro" : "map-00", 1)})));
         harness.root.Write("data/Scenes/VazaRiRizirodo.json", SceneText("main_scene", buttons));
         for (const char* scene : {"map-00", "map-intro", "map-05"})
             harness.root.Write(std::string("data/Scenes/") + scene + ".json", SceneText(scene, json::array()));
