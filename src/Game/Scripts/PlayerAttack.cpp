@@ -1,6 +1,5 @@
 #include "Game/Scripts/PlayerAttack.h"
 
-#include <set>
 #include <string>
 
 #include "Animation/KTZSkeletonAnimComp.h"
@@ -56,8 +55,7 @@ void PlayerAttack::SetUpCollider() {
     if (!collider) {
         // The player states place the first child as the blow's reach, and enemies know the blow by
         // that name: anything else would strike from the wrong place, so there is no blow at all.
-        static std::set<std::string> reported;
-        if (!reported_ && reported.insert(owner->name).second)
+        if (!reported_)
             KTZ_REPORT_ERROR(true,
                              "The player \"%s\" has no attack collider: its first child must be \"attakCol\" "
                              "with a ghost Collider. The player cannot strike.",

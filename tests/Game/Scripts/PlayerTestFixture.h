@@ -59,6 +59,7 @@ protected:
         CopyRig();
         others.insert(others.begin(), player);
         harness.root.Write("data/Scenes/VazaRiRizirodo.json", SceneText("map-00", others));
+        harness.root.Write("data/Scenes/map-00.json", SceneText("map-00", others));
         harness.root.Write("data/Scenes/map-01.json", SceneText("map-01", KTZ::json::array({player})));
         // A pad in slot 0 from the start (pads plugged in later are only seen at the next rescan),
         // its stick at rest until a test moves it.
