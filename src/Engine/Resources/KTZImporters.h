@@ -95,10 +95,13 @@ private:
     std::string bucket_;
 };
 
-class FontImporter : public PendingImporter {
+// .ttf: baked into a glyph atlas (Graphics/KTZFontImporter.cpp); the atlas image is written next
+// to the font and filed as the texture of the same name with ".png".
+class FontImporter : public IResourceImporter {
 public:
-    KTZ_RTTI(FontImporter, PendingImporter)
-    FontImporter() : PendingImporter("FontInfo") {}
+    KTZ_RTTI(FontImporter, IResourceImporter)
+    IResource* Import(const std::string& path, bool lazy) override;
+    std::string GetResourceTypeName() const override { return "FontInfo"; }
 };
 class ArchetypeImporter : public PendingImporter {
 public:
