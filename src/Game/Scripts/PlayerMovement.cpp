@@ -415,6 +415,9 @@ void PlayerMovement::OnSpineEvent(SpineEvent* event) {
     if (!sound) return;
     // Sounds are made looping; a step is heard once, unless the source itself is set to loop.
     AudioSystem* system = GetSystem<AudioSystem>();
+    // The idle state marks the source paused so that its own sound stays silent; a step is meant
+    // to be heard, so it starts unpaused.
+    audio->paused = false;
     audio->Play(sound);
     if (!audio->looping && system->system && system->system->IsPlaying(audio->channel))
         system->system->SetLoopCount(audio->channel, 0);

@@ -12,7 +12,7 @@ class SkeletonAnimComp;
 namespace Game {
 
 struct PlayerHorizontalState : public PlayerState {
-    KTZ_RTTI(PlayerHorizontalState, PlayerState)
+    KTZ_RTTI(PlayerHorizontalState, State)
 
     // Links its transitions here (not in OnCreate) and caches the skeleton, the attack collider
     // (the player's first child) and the player's scale.

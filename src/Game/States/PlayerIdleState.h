@@ -7,7 +7,7 @@
 namespace Game {
 
 struct PlayerIdleState : public PlayerState {
-    KTZ_RTTI(PlayerIdleState, PlayerState)
+    KTZ_RTTI(PlayerIdleState, State)
 
     void OnCreate() override;
     // Also pauses the owner's audio source, so nothing sounds until the step events.

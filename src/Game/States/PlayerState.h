@@ -21,7 +21,7 @@ class PlayerHealth;
 class PlayerMovement;
 
 struct PlayerState : public KTZ::State {
-    KTZ_RTTI(PlayerState, State)
+    // No type record of its own: to the factory and the files each player state is a State.
 
     // Caches the owner's renderable, transform, movement, health and rigid body.
     void Initialize() override;

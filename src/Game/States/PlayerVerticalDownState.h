@@ -7,7 +7,7 @@
 namespace Game {
 
 struct PlayerVerticalDownState : public PlayerVerticalState {
-    KTZ_RTTI(PlayerVerticalDownState, PlayerVerticalState)
+    KTZ_RTTI(PlayerVerticalDownState, State)
 
     PlayerVerticalDownState() : PlayerVerticalState(-1.0f, -70.0f) {}
     void OnCreate() override;

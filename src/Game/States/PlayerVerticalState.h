@@ -8,7 +8,7 @@
 namespace Game {
 
 struct PlayerVerticalState : public PlayerState {
-    KTZ_RTTI(PlayerVerticalState, PlayerState)
+    // No type record of its own, like PlayerState.
 
     // `sign` +1 walks up, -1 down; the attack collider goes to (0, colliderY).
     PlayerVerticalState(float sign, float colliderY) : sign_(sign), colliderY_(colliderY) {}

@@ -7,7 +7,7 @@
 namespace Game {
 
 struct PlayerVerticalUpState : public PlayerVerticalState {
-    KTZ_RTTI(PlayerVerticalUpState, PlayerVerticalState)
+    KTZ_RTTI(PlayerVerticalUpState, State)
 
     PlayerVerticalUpState() : PlayerVerticalState(1.0f, 250.0f) {}
     void OnCreate() override;

@@ -1,10 +1,14 @@
 // The player's movement at 60 frames per second with scripted keys and pad: walking in every
 // direction, the dash and its cooldown, the block and its stamina, the water shot, the walk-in, the
 // animation choice and the four states' transitions.
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "Animation/KTZSkeletonAnimComp.h"
 #include "Animation/KTZSkeletonRenderable.h"
+#include "Audio/KTZAudioSourceComp.h"
+#include "Audio/KTZAudioSystem.h"
 #include "Core/KTZSpace.h"
 #include "Game/Scripts/PlayerSaves.h"
 #include "Game/Scripts/PlayerTestFixture.h"
@@ -426,6 +430,39 @@ TEST_F(PlayerMovementTest, TouchingAnExitRecordsTheSceneAndSpawnPoint) {
     Game::LoadPlayerData(saved);
     EXPECT_EQ(saved.savedScene, "map-01");
     EXPECT_EQ(saved.savedSpawnId, 2);
+}
+
+} // namespace
+} // namespace KTZTest
+
+namespace KTZTest {
+namespace {
+
+// Each "Step" event of the walk plays "step.mp3" once: sounds are made looping, and a step that
+// kept looping would be heard for ever.
+TEST_F(PlayerMovementTest, StepEventPlaysTheStepSoundOnce) {
+    harness.root.Write("data/Audio/step.mp3", ReadSourceFile("data/Audio/step.mp3"));
+    Start();
+    auto* audio = player->GetComp<AudioSourceComp>();
+    ASSERT_NE(audio, nullptr);
+    AudioDevice* device = GetSystem<AudioSystem>()->system.get();
+    ASSERT_NE(device, nullptr);
+    Hold('D');
+    AudioChannel first{};
+    for (int i = 0; i < 60 && !device->IsPlaying(first); ++i) {
+        Frames(1);
+        first = audio->channel;
+    }
+    ASSERT_TRUE(device->IsPlaying(first)) << "a step was heard while walking";
+    EXPECT_FALSE(audio->paused);
+    Release('D');
+    Frames(3);
+    const AudioChannel last = audio->channel;
+    // The sound lasts well under a second; then its channels are done.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    Frames(1);
+    EXPECT_FALSE(device->IsPlaying(first));
+    EXPECT_FALSE(device->IsPlaying(last));
 }
 
 } // namespace
