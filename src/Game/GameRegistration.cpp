@@ -6,6 +6,7 @@
 #include "Game/Scripts/PlayerHealth.h"
 #include "Game/Scripts/PlayerMovement.h"
 #include "Game/Scripts/PlayerSaves.h"
+#include "Game/Scripts/BulletComp.h"
 #include "Game/Scripts/InfoScreen.h"
 #include "Game/Scripts/SceneHandler.h"
 #include "Game/States/PlayerHorizontalState.h"
@@ -26,6 +27,7 @@ void RegisterGameTypes(KTZ::Factory& factory) {
     factory.Register<PlayerVerticalDownState>();
     factory.Register<PlayerHorizontalState>();
     factory.Register<InfoScreen>();
+    factory.Register<BulletComp>();
 
     // The game's entries of the scene's button table.
     KTZ::SetGameButtonActions([](std::vector<KTZ::ButtonAction>& actions) {

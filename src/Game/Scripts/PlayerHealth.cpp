@@ -18,6 +18,7 @@
 #include "Core/KTZSpace.h"
 #include "Core/KTZSystems.h"
 #include "Core/KTZTransformComp.h"
+#include "Game/Scripts/BulletComp.h"
 #include "Game/Scripts/PlayerMovement.h"
 #include "Game/Scripts/PlayerSaves.h"
 #include "Game/Scripts/SceneHandler.h"
@@ -133,6 +134,10 @@ void PlayerHealth::TakeDamage(float amount) {
 }
 
 bool PlayerHealth::Damage(GameObject* other, float& amount) const {
+    if (auto* shot = other->GetComp<BulletComp>()) {
+        amount = shot->damage;
+        return true;
+    }
     for (const auto& [type, source] : DamageSources()) {
         if (source.onParent) continue;
         if (IComp* comp = other->GetComp(type)) {

@@ -47,9 +47,9 @@ public:
     // Seconds since the last hit (wall clock).
     double SinceHit() const;
 
-    // What an enemy blow or shot deals. Scripts that hurt the player register how to read their
-    // damage: `ownType` on the touching object itself (a shot), `parentType` on its parent (an
-    // enemy's attack collider). Without either the contact does nothing.
+    // What an enemy blow deals: a shot's BulletComp damage, or the damage of a script registered
+    // here, read on the touching object itself or (`onParent`) on its parent, as the enemy scripts
+    // keep it for their attack collider. Without either the contact does nothing.
     using DamageReader = std::function<float(KTZ::IComp*)>;
     static void RegisterDamageSource(const std::string& typeName, bool onParent, DamageReader reader);
 

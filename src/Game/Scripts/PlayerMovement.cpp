@@ -25,6 +25,7 @@
 #include "Resources/KTZResourceManager.h"
 #include "StateMachine/KTZState.h"
 #include "StateMachine/KTZSuperStateComp.h"
+#include "Game/Scripts/BulletComp.h"
 #include "Game/Scripts/PlayerHealth.h"
 #include "Game/Scripts/PlayerSaves.h"
 #include "Game/Scripts/SceneHandler.h"
@@ -32,6 +33,7 @@
 #include "Game/States/PlayerIdleState.h"
 #include "Game/States/PlayerVerticalDownState.h"
 #include "Game/States/PlayerVerticalUpState.h"
+#include "Game/WorldMove.h"
 
 namespace Game {
 
@@ -259,17 +261,7 @@ void PlayerMovement::ChooseAnimation() {
     }
 }
 
-void PlayerMovement::Translate(float dx, float dy) {
-    if (!transform) return;
-    if (TransformComp* parent = transform->ParentTransform()) {
-        transform->world.position.x += dx;
-        transform->world.position.y += dy;
-        transform->local.position = parent->world.InvMultVec(transform->world.position);
-    } else {
-        transform->local.position.x += dx;
-        transform->local.position.y += dy;
-    }
-}
+void PlayerMovement::Translate(float dx, float dy) { WorldMove(transform, dx, dy); }
 
 void PlayerMovement::Dash() {
     Input* input = GetSystem<Input>();
@@ -357,14 +349,10 @@ void PlayerMovement::Shoot() {
     collider->ghost = true;
     collider->local.position.y += 0.5f;
 
-    // The projectile's own script flies it: direction, damage and speed.
-    if (auto* script = dynamic_cast<IComp*>(factory->Create("BulletComp"))) {
-        json settings{
-            {"direction", {direction.x, direction.y}}, {"damage", float(bulletDamage)}, {"speed", bulletSpeed}};
-        bullet->AttachComp(script);
-        try {
-            script->FromJson(settings);
-        } catch (const std::exception&) {}
+    if (auto* script = bullet->AddComp<BulletComp>()) {
+        script->direction = direction;
+        script->damage = float(bulletDamage);
+        script->speed = bulletSpeed;
     }
 
     auto* sprite = bullet->AddComp<Renderable>();

@@ -4,6 +4,7 @@
 #include "Animation/KTZSkeletonAnimComp.h"
 #include "Core/KTZMainEngine.h"
 #include "Core/KTZSpace.h"
+#include "Game/Scripts/BulletComp.h"
 #include "Game/Scripts/PlayerSaves.h"
 #include "Game/Scripts/PlayerTestFixture.h"
 #include "Physics/KTZCollider.h"
@@ -16,15 +17,9 @@ using namespace KTZ;
 
 namespace {
 
-// Stand-ins for the enemy script (its damage, read on the parent of its attack collider) and the
-// projectile script (read on the shot itself).
+// A stand-in for the enemy script: its damage is read on the parent of its attack collider.
 struct TestEnemy : public IComp {
     KTZ_RTTI(TestEnemy, IComp)
-    void FromJson(const json& value) override { damage = value.value("damage", 0.0f); }
-    float damage = 0.0f;
-};
-struct TestShot : public IComp {
-    KTZ_RTTI(TestShot, IComp)
     void FromJson(const json& value) override { damage = value.value("damage", 0.0f); }
     float damage = 0.0f;
 };
@@ -55,11 +50,8 @@ protected:
     void StartScene(json others = json::array(), json player = PlayerPrefab()) {
         StartWith(player, std::move(others), [] {
             GetSystem<Factory>()->Register<TestEnemy>();
-            GetSystem<Factory>()->Register<TestShot>();
             Game::PlayerHealth::RegisterDamageSource("TestEnemy", true,
                                                      [](IComp* c) { return static_cast<TestEnemy*>(c)->damage; });
-            Game::PlayerHealth::RegisterDamageSource("TestShot", false,
-                                                     [](IComp* c) { return static_cast<TestShot*>(c)->damage; });
         });
     }
     GameObject* Object(const std::string& name) { return GetSystem<Scene>()->FindObjectByName(name); }
@@ -104,13 +96,16 @@ TEST_F(PlayerHealthTest, InvulnerabilityAfterAHit) {
 }
 
 TEST_F(PlayerHealthTest, OnlyTagTwoGhostsHurtAndShotsDealTheirOwnDamage) {
-    json shot =
-        ObjectJson("Shot", json::array({Transform(5000, 0), GhostCollider(), {{"_type", "TestShot"}, {"damage", 7}}}),
-                   nullptr, kTagEnemy);
-    json friendly = ObjectJson(
-        "Friendly", json::array({Transform(5000, 0), GhostCollider(), {{"_type", "TestShot"}, {"damage", 7}}}));
+    json shot = ObjectJson("Shot", json::array({Transform(5000, 0), GhostCollider()}), nullptr, kTagEnemy);
+    json friendly = ObjectJson("Friendly", json::array({Transform(5000, 0), GhostCollider()}));
     json bare = ObjectJson("Bare", json::array({Transform(5000, 0), GhostCollider()}), nullptr, kTagEnemy);
     StartScene(json::array({shot, friendly, bare}));
+    // Shots carry their damage in their script, as whoever fires them sets it.
+    for (const char* name : {"Shot", "Friendly"}) {
+        auto* script = Object(name)->AddComp<Game::BulletComp>();
+        script->damage = 7.0f;
+        script->lifeStart = 1e12;
+    }
     Frames(150);
     Touch(Object("Friendly"));
     Touch(Object("Bare")); // neither a shot nor an enemy's blow: nothing, and no crash

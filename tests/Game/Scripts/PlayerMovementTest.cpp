@@ -10,6 +10,7 @@
 #include "Audio/KTZAudioSourceComp.h"
 #include "Audio/KTZAudioSystem.h"
 #include "Core/KTZSpace.h"
+#include "Game/Scripts/BulletComp.h"
 #include "Game/Scripts/PlayerSaves.h"
 #include "Game/Scripts/PlayerTestFixture.h"
 #include "Platform/KTZKeyCodes.h"
@@ -248,13 +249,17 @@ TEST_F(PlayerMovementTest, WaterShotNeedsTheItemAndCoolsDownFiveSeconds) {
     movement->items["water_attack"] = 1;
     Tap('F');
     ASSERT_EQ(bullets().size(), 1u);
+    const uint64_t first = bullets().front()->Serial();
     Frames(60);
     Tap('F');
     EXPECT_EQ(bullets().size(), 1u);
-    Frames(int(std::ceil(5.0f / FrameTime())));
+    // Once the cooldown is over, pad Y fires the next (the first shot is gone by then: 5 s).
+    Frames(int(std::ceil(5.0f / FrameTime())) - 60);
     Pad(0, 0, kPadY);
     Frames(1);
-    EXPECT_EQ(bullets().size(), 2u);
+    ASSERT_FALSE(bullets().empty());
+    EXPECT_NE(bullets().back()->Serial(), first);
+    EXPECT_LT(movement->shootTimer, 2 * FrameTime());
 }
 
 TEST_F(PlayerMovementTest, WaterShotStartsAheadTurnedTheWayThePlayerFaces) {
@@ -280,14 +285,26 @@ TEST_F(PlayerMovementTest, WaterShotStartsAheadTurnedTheWayThePlayerFaces) {
         GameObject* bullet = player->space->FindObjectByName("bullet");
         ASSERT_NE(bullet, nullptr);
         auto* t = bullet->GetComp<TransformComp>();
-        // The player moved once more in that frame after the shot left.
+        // In the frame of the shot the player walked on 6 and the shot flew its first 5.
         const KTVec3 at = Position();
-        const float step = 6.0f;
-        EXPECT_NEAR(t->local.position.x, at.x - (c.dx > 0 ? step : c.dx < 0 ? -step : 0) + c.dx, 0.01f);
-        EXPECT_NEAR(t->local.position.y, at.y - (c.dy > 0 ? step : c.dy < 0 ? -step : 0) + c.dy, 0.01f);
+        EXPECT_NEAR(t->local.position.x, at.x + (c.dx / 30) * (30 - 6 + 5), 0.01f);
+        EXPECT_NEAR(t->local.position.y, at.y + (c.dy / 30) * (30 - 6 + 5), 0.01f);
         EXPECT_NEAR(t->local.rotationZ, c.rotation, 1e-5f);
         EXPECT_EQ(t->local.scale.x, 50.0f);
         EXPECT_EQ(bullet->tag, kTagPlayer);
+        auto* shot = bullet->GetComp<Game::BulletComp>();
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->direction.x, c.dx / 30);
+        EXPECT_EQ(shot->direction.y, c.dy / 30);
+        EXPECT_EQ(shot->damage, 10.0f);
+        // It flies 5 units a frame and is gone after 5 seconds.
+        const KTVec3 from = t->local.position;
+        Release('F');
+        Frames(10);
+        EXPECT_NEAR(t->local.position.x - from.x, 50 * c.dx / 30, 0.01f);
+        EXPECT_NEAR(t->local.position.y - from.y, 50 * c.dy / 30, 0.01f);
+        Frames(int(std::ceil(5.0 / FrameTime())) + 2);
+        EXPECT_EQ(player->space->FindObjectByName("bullet"), nullptr);
     }
 }
 
