@@ -4,6 +4,8 @@
 #include <cmath>
 #include <map>
 
+#include <imgui.h>
+
 #include "Animation/KTZSkeletonAnimComp.h"
 #include "Animation/KTZSkeletonRenderable.h"
 #include "Animation/Runtime/RigAnimationState.h"
@@ -71,6 +73,7 @@ void PlayerHealth::FromJson(const json& value) {
     ReadOptional(value, "HitForce", hitForce);
     HealthData saved;
     LoadHealth(saved);
+    healthLoaded_ = true;
     if (saved.health) health = *saved.health;
     health = std::clamp(health, 0.0f, maxHealth);
 }
@@ -79,7 +82,7 @@ void PlayerHealth::ToJson(json& value) {
     value["Health"] = health;
     value["InvSeconds"] = invSeconds;
     value["HitForce"] = hitForce;
-    WriteHealth(health, maxHealth);
+    if (healthLoaded_) WriteHealth(health, maxHealth);
 }
 
 void PlayerHealth::OnCreate() {
@@ -89,7 +92,7 @@ void PlayerHealth::OnCreate() {
 }
 
 void PlayerHealth::Shutdown() {
-    WriteHealth(health, maxHealth);
+    if (healthLoaded_) WriteHealth(health, maxHealth);
     if (subscribed_ && owner) owner->Unsubscribe(this, &PlayerHealth::OnHit);
     subscribed_ = false;
 }
@@ -226,6 +229,13 @@ void PlayerHealth::Respawn() {
     // rather than asking for the change every frame.
     dead = false;
     deathTimer = 0.0f;
+}
+
+bool PlayerHealth::Edit() {
+    ImGui::DragFloat("Health", &health, 1.0f, 0.0f, 100.0f, "%.3f");
+    ImGui::DragFloat("Hit force", &hitForce, 1.0f, 0.0f, 10.0f, "%.3f");
+    ImGui::DragFloat("Invincivility frames", &invSeconds, 0.1f, 0.0f, 5.0f, "%.3f");
+    return false;
 }
 
 } // namespace Game

@@ -40,6 +40,8 @@ public:
     // Writes the health file and leaves the owner's events.
     void Shutdown() override;
     void Update() override;
+    // Health, hit force and the seconds of invulnerability; false.
+    bool Edit() override;
 
     // Takes `amount` off (a negative amount heals), within 0 and the maximum; dies at 0.
     void TakeDamage(float amount);
@@ -75,6 +77,7 @@ private:
     bool Damage(KTZ::GameObject* other, float& amount) const;
     void Respawn();
     bool subscribed_ = false;
+    bool healthLoaded_ = false; // only a health that was read is written back
 };
 
 } // namespace Game

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <imgui.h>
+
 #include "Animation/KTZSkeletonAnimComp.h"
 #include "Animation/KTZSkeletonRenderable.h"
 #include "Animation/KTZSpineEvents.h"
@@ -79,6 +81,7 @@ void PlayerMovement::ToJson(json& value) {
 }
 
 void PlayerMovement::LoadSaves() {
+    progressLoaded_ = true;
     PlayerData player;
     LoadPlayerData(player);
     if (player.items) items = *player.items;
@@ -95,6 +98,7 @@ void PlayerMovement::LoadSaves() {
 }
 
 void PlayerMovement::WriteSaves() const {
+    if (!progressLoaded_) return;
     WritePlayerProgress(savedScene, savedSpawnId, cinematicEnded, items, savedObjects, questData);
 }
 
@@ -409,6 +413,18 @@ void PlayerMovement::OnSpineEvent(SpineEvent* event) {
     audio->Play(sound);
     if (!audio->looping && system->system && system->system->IsPlaying(audio->channel))
         system->system->SetLoopCount(audio->channel, 0);
+}
+
+bool PlayerMovement::Edit() {
+    ImGui::InputFloat("Speed", &speed, 0.0f, 0.0f, "%.3f");
+    ImGui::InputFloat("DashSpeed", &dashSpeed, 0.0f, 0.0f, "%.3f");
+    ImGui::InputFloat("BlockingSpeed", &blockSpeed, 0.0f, 0.0f, "%.3f");
+    ImGui::InputFloat("Block full stamina", &blockFull, 0.0f, 0.0f, "%.3f");
+    ImGui::InputFloat("Block min stamina", &blockMin, 0.0f, 0.0f, "%.3f");
+    ImGui::InputFloat("WaterAttack cooldown", &shootCooldown, 0.0f, 0.0f, "%.3f");
+    ImGui::InputFloat("WaterAttack speed", &bulletSpeed, 0.0f, 0.0f, "%.3f");
+    ImGui::InputInt("WaterAttack damage", &bulletDamage, 1, 100);
+    return true;
 }
 
 } // namespace Game

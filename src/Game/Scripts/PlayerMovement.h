@@ -39,6 +39,8 @@ public:
     // Writes the save files and leaves the owner's events.
     void Shutdown() override;
     void Update() override;
+    // The tuning's inputs; true.
+    bool Edit() override;
 
     void Dash();
     void Block();
@@ -54,6 +56,8 @@ public:
     bool Dead() const;
 
     void LoadSaves();
+    // Only a player whose progress was read writes it back: a component made fresh (added in the
+    // editor, say) would otherwise write empty progress over the player's saves.
     void WriteSaves() const;
 
     void OnCollisionStay(KTZ::CollisionStayEvent* event);
@@ -115,6 +119,7 @@ private:
     void ChooseAnimation();
     void Play(const std::string& name, bool loop);
     bool subscribed_ = false;
+    bool progressLoaded_ = false;
 };
 
 } // namespace Game

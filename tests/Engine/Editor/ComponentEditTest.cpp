@@ -90,8 +90,8 @@ protected:
 TEST_F(ComponentEditTest, EveryRegisteredComponentDrawsItsInspector) {
     // Components that arrive with their own inspector later; everything else must have one.
     const std::set<std::string> noEditYet = {"AudioSourceComp", "SkeletonAnimComp"};
-    // The bare script base: a script without fields of its own has nothing to show.
-    const std::set<std::string> nothingToEdit = {"LogicComp"};
+    // The bare script base and scripts without settings of their own have nothing to show.
+    const std::set<std::string> nothingToEdit = {"LogicComp", "PlayerAttack", "BulletComp"};
     int inspected = 0;
     std::vector<std::string> names;
     for (const auto& [typeName, creator] : GetSystem<Factory>()->creators) names.push_back(typeName);

@@ -6,6 +6,8 @@
 
 #include "Core/KTZGameObject.h"
 #include "Core/KTZScene.h"
+#include "Game/Scripts/PlayerHealth.h"
+#include "Game/Scripts/PlayerMovement.h"
 #include "Game/Scripts/PlayerSaves.h"
 #include "Game/Scripts/SceneHandler.h"
 #include "Engine/Core/ObjectModelTestUtil.h"
@@ -178,6 +180,27 @@ TEST_F(PlayerSavesTest, DamagedBackupIsReportedAndSetAsideToo) {
     EXPECT_EQ(LoadObjectState(objects), SaveSource::Defaults);
     EXPECT_EQ(reports.Count(kObjectStateFile), 2) << reports.All();
     EXPECT_TRUE(Exists(std::string(kObjectStateFile) + ".bak.damaged"));
+}
+
+// A player component made fresh (added in the editor, or by a tool) never read the saves, so it
+// must not write its empty progress over them.
+TEST_F(PlayerSavesTest, FreshPlayerComponentsLeaveTheSavesAlone) {
+    WritePlayerProgress("map-03", 4, true, {{"baston", 1}}, {{"Enemy 2", 1}}, "DAR_GEMA");
+    WriteHealth(42.0f, 100.0f);
+    const std::string before = root.Read(kPlayerDataFile) + root.Read(kObjectStateFile) + root.Read(kQuestDataFile) +
+                               root.Read(kPlayerHealthFile);
+    {
+        PlayerMovement movement;
+        PlayerHealth health;
+        json ignored;
+        movement.ToJson(ignored);
+        health.ToJson(ignored);
+        movement.Shutdown();
+        health.Shutdown();
+    }
+    EXPECT_EQ(root.Read(kPlayerDataFile) + root.Read(kObjectStateFile) + root.Read(kQuestDataFile) +
+                  root.Read(kPlayerHealthFile),
+              before);
 }
 
 // The title menu: frame level, with buttons carrying their own SceneHandler.
