@@ -110,8 +110,8 @@ protected:
 } // namespace
 
 TEST_F(ComponentEditTest, EveryRegisteredComponentDrawsItsInspector) {
-    // The bare script base: a script without fields of its own has nothing to show.
-    const std::set<std::string> nothingToEdit = {"LogicComp"};
+    // The bare script base and scripts without settings of their own have nothing to show.
+    const std::set<std::string> nothingToEdit = {"LogicComp", "PlayerAttack", "BulletComp"};
     int inspected = 0;
     std::vector<std::string> names;
     for (const auto& [typeName, creator] : GetSystem<Factory>()->creators) names.push_back(typeName);
