@@ -192,18 +192,25 @@ void GameObject::AttachComp(IComp* comp) {
     components.push_back(comp);
 }
 
-IComp* GameObject::GetComp(const std::string& typeName) const {
+IComp* GameObject::GetComp(const Rtti* type) const {
+    if (!type) return nullptr;
     for (IComp* c : components)
-        if (c->GetType()->name == typeName) return c;
+        if (c->GetType() == type) return c;
     return nullptr;
 }
 
-IComp* GameObject::GetCompDerived(const std::string& typeName) const {
+// Names and records are one to one (the registry keys records by name), so a name that no record
+// carries names no component.
+IComp* GameObject::GetComp(const std::string& typeName) const { return GetComp(FindType(typeName)); }
+
+IComp* GameObject::GetCompDerived(const Rtti* type) const {
+    if (!type) return nullptr;
     for (IComp* c : components)
-        for (const Rtti* r = c->GetType(); r; r = r->parent)
-            if (r->name == typeName) return c;
+        if (c->GetType()->IsA(type)) return c;
     return nullptr;
 }
+
+IComp* GameObject::GetCompDerived(const std::string& typeName) const { return GetCompDerived(FindType(typeName)); }
 
 GameObject* GameObject::FindChildByName(const std::string& childName) const {
     for (GameObject* child : children) {

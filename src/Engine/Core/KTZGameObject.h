@@ -51,17 +51,20 @@ public:
     // Takes `child` out of the children when this is its parent; its parent is cleared either way.
     void RemoveChild(GameObject* child);
 
-    // The first component whose type is exactly `typeName`; null if none.
+    // The first component whose type record is exactly `type`; null if none.
+    IComp* GetComp(const Rtti* type) const;
+    // The same by type name (the record of that name).
     IComp* GetComp(const std::string& typeName) const;
     template <class T>
     T* GetComp() const {
-        return static_cast<T*>(GetComp(TypeName<T>()));
+        return static_cast<T*>(GetComp(T::TypeOf()));
     }
-    // The first component whose type is `typeName` or derives from it; null if none.
+    // The first component whose type is `type` or derives from it; null if none.
+    IComp* GetCompDerived(const Rtti* type) const;
     IComp* GetCompDerived(const std::string& typeName) const;
     template <class T>
     T* GetCompDerived() const {
-        return static_cast<T*>(GetCompDerived(TypeName<T>()));
+        return static_cast<T*>(GetCompDerived(T::TypeOf()));
     }
     // A new component of type T, attached; no OnCreate, AddToSystem or Initialize.
     template <class T>
@@ -95,10 +98,13 @@ public:
     std::vector<GameObject*> children; // owned, in file order
 
 private:
+    friend class Space;
     void ReadComponents(const json& list);
     void ReadChildren(const json& list);
 
     uint64_t serial_ = 0;
+    Space* queuedIn_ = nullptr; // the space whose destroy queue holds it, and where
+    size_t queueSlot_ = 0;
 };
 
 } // namespace KTZ

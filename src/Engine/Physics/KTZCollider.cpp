@@ -44,7 +44,11 @@ void Collider::ToJson(json& value) {
 
 void Collider::AddToSystem() { GetSystem<CollisionSystem>()->AddCollider(this); }
 
-void Collider::RemoveFromSystem() { GetSystem<CollisionSystem>()->RemoveCollider(this); }
+void Collider::RemoveFromSystem() {
+    if (CollisionSystem* system = FindSystem<CollisionSystem>()) system->RemoveCollider(this);
+}
+
+Collider::~Collider() { Collider::RemoveFromSystem(); }
 
 void Collider::OnCreate() { ownerTransform = owner ? owner->GetComp<TransformComp>() : nullptr; }
 

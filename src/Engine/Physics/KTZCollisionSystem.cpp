@@ -12,17 +12,20 @@ namespace KTZ {
 
 namespace {
 
-void UpdateColliders(const std::vector<Collider*>& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        Collider* c = list[i];
-        if (c->owner && c->owner->enabled) c->Update();
+void UpdateColliders(SlotList<Collider>& list) {
+    SlotList<Collider>::Pass pass(list);
+    for (size_t i = 0; i < list.Extent(); ++i) {
+        Collider* c = list.At(i);
+        if (c && c->owner && c->owner->enabled) c->Update();
     }
 }
 
-void FillItems(const std::vector<Collider*>& list, std::vector<DetectItem>& items) {
-    items.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Collider* c = list[i];
+void FillItems(const SlotList<Collider>& list, std::vector<Collider*>& refs, std::vector<DetectItem>& items) {
+    refs.clear();
+    for (Collider* c : list) refs.push_back(c);
+    items.resize(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const Collider* c = refs[i];
         DetectItem& it = items[i];
         it.collider = c;
         it.owner = c->owner;
@@ -63,14 +66,26 @@ CollisionSystem::PairKey CollisionSystem::KeyOf(const Contact& c) {
 
 void CollisionSystem::InstallCollisionTests() { InstallShapeTests(shapeTests); }
 
+CollisionSystem::CollisionSystem() : dynamicColliders(PlaceCollider), staticColliders(PlaceCollider) {}
+
+CollisionSystem::~CollisionSystem() {
+    for (SlotList<Collider>* list : {&dynamicColliders, &staticColliders})
+        for (Collider* c : *list) RemoveCollider(c);
+}
+
 void CollisionSystem::AddCollider(Collider* collider) {
     RemoveCollider(collider);
-    (collider->isStatic ? staticColliders : dynamicColliders).push_back(collider);
+    SlotList<Collider>& list = collider->isStatic ? staticColliders : dynamicColliders;
+    collider->collisionSlot_ = list.Append(collider);
+    collider->joined_ = &list;
 }
 
 void CollisionSystem::RemoveCollider(Collider* collider) {
-    std::vector<Collider*>& list = collider->isStatic ? staticColliders : dynamicColliders;
-    list.erase(std::remove(list.begin(), list.end(), collider), list.end());
+    SlotList<Collider>* list = collider->joined_;
+    if (list != &dynamicColliders && list != &staticColliders) return; // in none, or another system's
+    collider->joined_ = nullptr;
+    list->Erase(collider->collisionSlot_, collider);
+    collider->collisionSlot_ = SlotList<Collider>::kNoSlot;
 }
 
 void CollisionSystem::Update() {
@@ -84,14 +99,14 @@ void CollisionSystem::Update() {
 }
 
 void CollisionSystem::DetectContacts() {
-    FillItems(dynamicColliders, dynamicItems_);
-    FillItems(staticColliders, staticItems_);
+    FillItems(dynamicColliders, dynamicRefs_, dynamicItems_);
+    FillItems(staticColliders, staticRefs_, staticItems_);
     hits_.clear();
     broadPhase_.Detect(dynamicItems_, staticItems_, shapeTests, hits_);
     for (const PairHit& h : hits_) {
         Contact c;
-        c.colliderA = dynamicColliders[h.a];
-        c.colliderB = h.bStatic ? staticColliders[h.b] : dynamicColliders[h.b];
+        c.colliderA = dynamicRefs_[h.a];
+        c.colliderB = h.bStatic ? staticRefs_[h.b] : dynamicRefs_[h.b];
         c.normal = h.geometry.normal;
         c.point = h.geometry.point;
         c.penetration = h.geometry.penetration;
@@ -186,6 +201,8 @@ void CollisionSystem::SendCollisionEvents() {
         prev.resize(kept);
     }
 }
+
+void CollisionSystem::PlaceCollider(Collider* c, uint32_t slot) { c->collisionSlot_ = slot; }
 
 void CollisionSystem::DrawShapes() {
     for (Collider* c : staticColliders) c->DrawShape();
