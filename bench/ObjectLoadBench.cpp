@@ -16,7 +16,7 @@ using namespace KTZ;
 
 constexpr int kObjects = 16000;
 
-json LevelDocument(int count) {
+json LevelDocument(int count, bool withRenderable) {
     json children = json::array();
     for (int i = 0; i < count; ++i) {
         const json local = {{"position", {double(i % 400) * 10.0, double(i / 400) * 10.0, 0.0}},
@@ -33,7 +33,7 @@ json LevelDocument(int count) {
              {"Static", i % 4 == 0},
              {"Ghost", false},
              {"local", colliderLocal}},
-            {{"_type", "Renderable"},
+            {{"_type", withRenderable ? "Renderable" : "NoSuchComponent"},
              {"model", "Quad.model"},
              {"texture", "BenchCrate.png"},
              {"shader", "TextureMap.shader"},
@@ -60,45 +60,50 @@ json LevelDocument(int count) {
     return {{"name", "Level"}, {"spaces", json::array({space})}};
 }
 
-const json& Level() {
-    static const json document = [] {
-        GetSystem<Factory>()->RegisterAll();
-        return LevelDocument(kObjects);
-    }();
-    return document;
+// With or without the renderables (an entry without a creator is skipped), which shows the
+// graphics system's share apart from the others'.
+const json& Level(bool withRenderable) {
+    static bool registered = false;
+    if (!registered) GetSystem<Factory>()->RegisterAll();
+    registered = true;
+    static const json with = LevelDocument(kObjects, true);
+    static const json without = LevelDocument(kObjects, false);
+    return withRenderable ? with : without;
 }
 
-bool Load(Scene* scene) {
+bool Load(Scene* scene, bool withRenderable) {
     std::string error;
-    const bool ok = scene->ReplaceFromJson(Level(), "level", error);
+    const bool ok = scene->ReplaceFromJson(Level(withRenderable), "level", error);
     scene->InitializeAll();
     return ok;
 }
 
 // Read, OnCreate and Initialize of the whole level.
-void BM_LevelLoad16k(benchmark::State& state) {
+void BM_LevelLoad16k(benchmark::State& state, bool withRenderable) {
     Scene* scene = GetSystem<Scene>();
-    Level();
+    Level(withRenderable);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Load(scene));
+        benchmark::DoNotOptimize(Load(scene, withRenderable));
         state.PauseTiming();
         scene->ShutdownAll();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_LevelLoad16k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LevelLoad16k, five_components, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LevelLoad16k, no_renderable, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Shutdown and deletion of the whole level.
-void BM_LevelUnload16k(benchmark::State& state) {
+void BM_LevelUnload16k(benchmark::State& state, bool withRenderable) {
     Scene* scene = GetSystem<Scene>();
-    Level();
+    Level(withRenderable);
     for (auto _ : state) {
         state.PauseTiming();
-        Load(scene);
+        Load(scene, withRenderable);
         state.ResumeTiming();
         scene->ShutdownAll();
     }
 }
-BENCHMARK(BM_LevelUnload16k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LevelUnload16k, five_components, true)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_LevelUnload16k, no_renderable, false)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

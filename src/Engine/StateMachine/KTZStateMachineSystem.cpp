@@ -5,8 +5,7 @@
 
 namespace KTZ {
 
-StateMachineSystem::StateMachineSystem()
-    : machines([](SuperStateComp* m, uint32_t slot) { m->machineSlot_ = slot; }) {}
+StateMachineSystem::StateMachineSystem() : machines([](SuperStateComp* m, uint32_t slot) { m->machineSlot_ = slot; }) {}
 
 StateMachineSystem::~StateMachineSystem() {
     for (SuperStateComp* m : machines) m->machineSlot_ = SlotList<SuperStateComp>::kNoSlot;
