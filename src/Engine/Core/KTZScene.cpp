@@ -40,20 +40,16 @@ void SetGameButtonActions(ButtonActionFill fill) { GameButtonFill() = std::move(
 // A scene read aside from the running one; whatever is not committed is deleted with it.
 struct Scene::Staged {
     std::string name;
-    std::vector<Space*> spaces;
+    OwnedList<Space> spaces;           // read only: nothing registered anywhere yet
     std::vector<Space*> onCreateOrder; // one per file entry; a space shared by two entries twice
-    ~Staged() {
-        for (Space* s : spaces) delete s; // read only: nothing registered anywhere yet
-    }
 };
 
 Scene::~Scene() { ShutdownAll(); }
 
 Space* Scene::AddSpace(const std::string& spaceName) {
     if (Space* found = FindSpace(spaceName)) return found;
-    Space* s = GetSystem<Factory>()->Create<Space>();
+    Space* s = spaces.Add(std::unique_ptr<Space>(GetSystem<Factory>()->Create<Space>()));
     s->name = spaceName;
-    spaces.push_back(s);
     return s;
 }
 
@@ -64,8 +60,7 @@ Space* Scene::FindSpace(const std::string& spaceName) const {
 }
 
 void Scene::RemoveSpace(Space* s) {
-    auto it = std::find(spaces.begin(), spaces.end(), s);
-    if (it == spaces.end()) return;
+    if (std::find(spaces.begin(), spaces.end(), s) == spaces.end()) return;
     Space* first = spaces.front();
     if (s != first) {
         // The objects move house: they leave their systems (a root transform sits in the space's
@@ -78,19 +73,16 @@ void Scene::RemoveSpace(Space* s) {
             JoinSystems(o);
         }
     }
-    spaces.erase(std::find(spaces.begin(), spaces.end(), s));
-    s->Shutdown();
-    delete s;
+    std::unique_ptr<Space> owned = spaces.Take(s);
+    owned->Shutdown();
 }
 
 void Scene::ShutdownAll() {
     // One space at a time leaves the list before it is deleted, so a Shutdown that searches the
     // scene never finds a deleted space.
     while (!spaces.empty()) {
-        Space* s = spaces.front();
-        s->Shutdown();
-        spaces.erase(spaces.begin());
-        delete s;
+        spaces.front()->Shutdown();
+        spaces.TakeAt(0).reset();
     }
 }
 
@@ -137,7 +129,7 @@ void Scene::FindObjectsByName(const std::string& objectName, std::vector<GameObj
 void Scene::ReadStaged(const json& document, Staged& staged) {
     // The running spaces step aside so that AddSpace and any find made while reading see only the
     // new scene, as they would after the old one was gone.
-    std::vector<Space*> running;
+    OwnedList<Space> running;
     running.swap(spaces);
     try {
         RequireObject(document, "a scene");

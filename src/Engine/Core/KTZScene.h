@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "Core/KTZBase.h"
+#include "Core/KTZOwnedList.h"
+#include "Core/KTZSpace.h"
 
 namespace KTZ {
 
 class GameObject;
-class Space;
 
 // Entry n of the table is run by interface buttons configured with n; it gets the pressed button.
 using ButtonAction = std::function<void(GameObject* button)>;
@@ -93,7 +94,7 @@ public:
     void FillButtonActions();
 
     std::vector<ButtonAction> buttonActions;
-    std::vector<Space*> spaces; // owned
+    OwnedList<Space> spaces; // order = file order = update order
     bool paused = false;
     bool optionsOpen = false;
     bool confirmOpen = false;

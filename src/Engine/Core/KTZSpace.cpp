@@ -20,11 +20,8 @@ Space::Space() : rootTransforms([](TransformComp* t, uint32_t slot) { t->rootSlo
 
 Space::~Space() {
     // Children go before the lists they may still be named in.
-    for (GameObject* child : children) {
-        child->parent = nullptr;
-        delete child;
-    }
-    children.clear();
+    for (GameObject* child : children) child->parent = nullptr;
+    children.Clear();
     // Whatever transform is still listed (the space's own, say) must not leave a deleted list.
     for (TransformComp* t : rootTransforms) t->rootOf_ = nullptr;
     rootTransforms.Clear();
@@ -79,9 +76,11 @@ void Space::FlushDestroyed() {
         if (!GameObject::IsAlive(entry.object, entry.serial)) continue;
         GameObject* object = entry.object;
         object->queuedIn_ = nullptr;
-        if (object->parent) object->parent->RemoveChild(object);
+        // Out of its parent first (which hands it over), then shut down and deleted.
+        std::unique_ptr<GameObject> owned(object->parent ? object->parent->RemoveChild(object).release() : object);
+        if (!owned) continue; // its parent did not list it: not ours to delete
         object->Shutdown();
-        delete object;
+        owned.reset();
     }
     destroyQueue_.clear();
     queuedCount_ = 0;

@@ -225,16 +225,20 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
         }
     }
 
+    // Only known shapes are in the grid, and the key of two of them is below 16.
+    for (uint32_t key = 0; key < 16; ++key) {
+        auto it = table.find(key);
+        tests_[key] = it == table.end() ? nullptr : it->second;
+    }
     stamp_.assign(total, UINT32_MAX);
     for (uint32_t a = 0; a < dynamicCount_; ++a) {
         if (!inGrid_[a]) continue;
-        TestCandidates(a, dynamic, statics, table, out);
+        TestCandidates(a, dynamic, statics, out);
     }
 }
 
 void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynamic,
-                                const std::vector<DetectItem>& statics, const ShapeTestTable& table,
-                                std::vector<PairHit>& out) {
+                                const std::vector<DetectItem>& statics, std::vector<PairHit>& out) {
     candidates_.clear();
     const Bounds& ba = bounds_[a];
     const uint32_t total = static_cast<uint32_t>(bounds_.size());
@@ -266,7 +270,7 @@ void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynam
         for (uint32_t id : oversize_)
             if (id > a && Overlap(ba, bounds_[id])) candidates_.push_back(id);
         // Back into list order: dynamic entries first, then static ones.
-        std::sort(candidates_.begin(), candidates_.end());
+        if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
     }
 
     const DetectItem& A = dynamic[a];
@@ -274,7 +278,7 @@ void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynam
         const bool isStatic = id >= dynamicCount_;
         const DetectItem& B = isStatic ? statics[id - dynamicCount_] : dynamic[id];
         if (isStatic ? !StaticPairAllowed(A, B) : !DynamicPairAllowed(A, B)) continue;
-        const ShapeTest test = FindShapeTest(table, A.shape.type, B.shape.type);
+        const ShapeTest test = tests_[static_cast<uint32_t>(A.shape.type | B.shape.type) & 15u];
         if (!test) continue;
         PairHit hit;
         if (!test(A.shape, B.shape, hit.geometry)) continue;

@@ -79,8 +79,9 @@ private:
         return static_cast<size_t>(y - gridY0_) * static_cast<size_t>(gridWidth_) + static_cast<size_t>(x - gridX0_);
     }
     void TestCandidates(uint32_t a, const std::vector<DetectItem>& dynamic, const std::vector<DetectItem>& statics,
-                        const ShapeTestTable& table, std::vector<PairHit>& out);
+                        std::vector<PairHit>& out);
 
+    ShapeTest tests_[16] = {}; // the table's tests by pair key, taken once per call
     uint32_t dynamicCount_ = 0;
     std::vector<Bounds> bounds_;        // by entry id: dynamic index, or dynamicCount_ + static index
     std::vector<uint8_t> inGrid_;       // 0 not taking part, 1 in the grid, 2 in the oversize list

@@ -63,7 +63,15 @@ void Collider::Shutdown() {
 }
 
 void Collider::Update() {
-    rigidBody = owner ? owner->GetComp<RigidbodyComp>() : nullptr;
+    if (!owner) {
+        rigidBody = nullptr;
+        bodyOwner_ = nullptr;
+    } else if (owner != bodyOwner_ || owner->ComponentsVersion() != bodyVersion_ || rigidBody != bodyFound_) {
+        rigidBody = owner->GetComp<RigidbodyComp>();
+        bodyOwner_ = owner;
+        bodyVersion_ = owner->ComponentsVersion();
+        bodyFound_ = rigidBody;
+    }
     world = ownerTransform ? ownerTransform->world.Concat(local) : local;
     for (TransformComp* child : ChildTransforms()) child->Update();
 }

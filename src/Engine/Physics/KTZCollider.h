@@ -63,6 +63,11 @@ private:
     friend class CollisionSystem;
     SlotList<Collider>* joined_ = nullptr; // the list it is in (dynamic or static), and where
     uint32_t collisionSlot_ = SlotList<Collider>::kNoSlot;
+    // The owner, its component version and the body found when the body was last looked up: the
+    // lookup is repeated only when one of them changed.
+    const GameObject* bodyOwner_ = nullptr;
+    const RigidbodyComp* bodyFound_ = nullptr;
+    uint32_t bodyVersion_ = 0;
 };
 
 } // namespace KTZ

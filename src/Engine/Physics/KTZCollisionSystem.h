@@ -10,7 +10,7 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "Core/KTZBase.h"
@@ -68,10 +68,23 @@ private:
         const void* high;
         bool operator==(const PairKey&) const = default;
     };
-    struct PairHash {
-        size_t operator()(const PairKey& k) const;
-    };
     static PairKey KeyOf(const Contact& c);
+    class PairTable {
+    public:
+        struct Entry {
+            PairKey key{nullptr, nullptr};
+            int count = 0;   // contacts of the pair in the previous list not yet matched
+            int matched = 0; // of them, matched by a current contact
+        };
+        void Fill(const std::vector<Contact>& contacts);
+        // The pair's entry; with `insert` a new one is made for an unknown pair (only while
+        // filling, so the table stays at most half full), otherwise null.
+        Entry* Find(const PairKey& key, bool insert);
+
+    private:
+        std::vector<Entry> slots_;
+        size_t mask_ = 0;
+    };
 
     std::vector<Contact> lists_[2];
     std::vector<Contact>* current_ = &lists_[0];
@@ -83,7 +96,7 @@ private:
     std::vector<DetectItem> dynamicItems_;
     std::vector<DetectItem> staticItems_;
     std::vector<PairHit> hits_;
-    std::unordered_map<PairKey, int, PairHash> previousPairs_;
+    PairTable previousPairs_;
 };
 
 } // namespace KTZ

@@ -113,8 +113,6 @@ TEST_F(GameObjectTest, AddChildMovesAndRemoveChildClearsTheParent) {
     p->RemoveChild(c); // not its parent: the list of b is untouched, the parent is cleared
     EXPECT_EQ(b->children.size(), 1u);
     EXPECT_EQ(c->parent, nullptr);
-    b->children.clear();
-    delete c;
 }
 
 TEST_F(GameObjectTest, FindsAreDepthFirstPreOrder) {
