@@ -2,7 +2,6 @@
 
 #include "Core/KTZAssert.h"
 #include "Core/KTZDontDestroyOnLoad.h"
-#include "Core/KTZJsonFile.h"
 #include "Core/KTZScene.h"
 #include "Core/KTZSystems.h"
 
@@ -13,17 +12,19 @@ void Editor::Update() {}
 
 bool Editor::LoadScene(const std::string& path) {
     GetSystem<DontDestroyOnLoad>()->ForgetSpawnPoints();
-    json document;
+    Scene::Prepared prepared;
     std::string error;
-    if (!ReadJsonFile(path, document, error)) {
+    if (!GetSystem<Scene>()->PrepareFile(path, prepared, error)) {
         KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
         return false;
     }
-    if (!GetSystem<Scene>()->ReplaceFromJson(document, path, error)) {
-        KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
-        return false;
-    }
+    GetSystem<Scene>()->Commit(prepared);
     return true;
+}
+
+void Editor::LoadScene(Scene::Prepared& prepared) {
+    GetSystem<DontDestroyOnLoad>()->ForgetSpawnPoints();
+    GetSystem<Scene>()->Commit(prepared);
 }
 
 void Editor::AfterSceneLoad() {}

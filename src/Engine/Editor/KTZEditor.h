@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Core/KTZBase.h"
+#include "Core/KTZScene.h"
 
 namespace KTZ {
 
@@ -17,6 +18,8 @@ public:
     // Forgets the per-scene state, then loads the scene file (OnCreate run, Initialize not).
     // False when the file could not be loaded: the current scene stays.
     bool LoadScene(const std::string& path);
+    // The same with a scene already read (the scene change reads its target before it starts).
+    void LoadScene(Scene::Prepared& prepared);
     // Runs after a scene has been read at start-up.
     void AfterSceneLoad();
 };

@@ -19,7 +19,7 @@ void Collider::FromJson(const json& value) {
     if (ReadString(value, "Owner") == "null") owner = nullptr;
     rigidBody = ReadString(value, "RigidBody") == "null" || !owner ? nullptr : owner->GetComp<RigidbodyComp>();
     shape = ReadInt(value, "ColliderType");
-    if (!IsKnownShape(shape) && !JsonCheckOnly()) {
+    if (!IsKnownShape(shape)) {
         const std::string where = JsonReadLocation();
         KTZ_REPORT_ERROR(true,
                          "%s%s\"ColliderType\" %d is no shape (1 point, 2 axis-aligned box, 4 circle, 8 oriented box); "
