@@ -137,12 +137,12 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
     // shape that has tests at all.
     for (size_t i = 0; i < dynamic.size(); ++i) {
         if (!ActiveDynamic(dynamic[i]) || !IsKnownShape(dynamic[i].shape.type)) continue;
-        bounds_[i] = ShapeBounds(dynamic[i].shape);
+        static_cast<Bounds&>(bounds_[i]) = ShapeBounds(dynamic[i].shape);
         inGrid_[i] = 1;
     }
     for (size_t j = 0; j < statics.size(); ++j) {
         if (!statics[j].ownerEnabled || !IsKnownShape(statics[j].shape.type)) continue;
-        bounds_[dynamicCount_ + j] = ShapeBounds(statics[j].shape);
+        static_cast<Bounds&>(bounds_[dynamicCount_ + j]) = ShapeBounds(statics[j].shape);
         inGrid_[dynamicCount_ + j] = 1;
     }
     ChooseCellSize();
@@ -230,7 +230,7 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
         auto it = table.find(key);
         tests_[key] = it == table.end() ? nullptr : it->second;
     }
-    stamp_.assign(total, UINT32_MAX);
+    for (Stamped& b : bounds_) b.stamp = UINT32_MAX;
     for (uint32_t a = 0; a < dynamicCount_; ++a) {
         if (!inGrid_[a]) continue;
         TestCandidates(a, dynamic, statics, out);
@@ -262,9 +262,11 @@ void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynam
                 }
                 for (uint32_t k = begin; k < end; ++k) {
                     const uint32_t id = cellEntries_[k];
-                    if (id <= a || stamp_[id] == a) continue;
-                    stamp_[id] = a;
-                    if (Overlap(ba, bounds_[id])) candidates_.push_back(id);
+                    if (id <= a) continue;
+                    Stamped& b = bounds_[id];
+                    if (b.stamp == a) continue;
+                    b.stamp = a;
+                    if (Overlap(ba, b)) candidates_.push_back(id);
                 }
             }
         for (uint32_t id : oversize_)
