@@ -145,7 +145,17 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
         static_cast<Bounds&>(bounds_[dynamicCount_ + j]) = ShapeBounds(statics[j].shape);
         inGrid_[dynamicCount_ + j] = 1;
     }
-    ChooseCellSize();
+    // The cell size only steers the cost, never the result: chosen again when the number of
+    // entries has moved by an eighth, and every 32 calls, rather than at every step.
+    size_t entries = 0;
+    for (uint8_t in : inGrid_) entries += in;
+    const size_t drift = entries > chosenFor_ ? entries - chosenFor_ : chosenFor_ - entries;
+    if (callsSinceChoice_ >= 32 || drift * 8 > chosenFor_ || chosenFor_ == 0) {
+        ChooseCellSize();
+        chosenFor_ = entries;
+        callsSinceChoice_ = 0;
+    }
+    ++callsSinceChoice_;
 
     size_t pairs = 0;
     for (size_t id = 0; id < total; ++id) {

@@ -102,6 +102,8 @@ private:
     std::vector<uint32_t> cellStart_; // dense block: first entry of each cell, plus the end
     std::vector<uint32_t> cellFill_;
     float cellSize_ = 1.0f;
+    size_t chosenFor_ = 0; // entries when the cell size was chosen
+    int callsSinceChoice_ = 0;
 };
 
 } // namespace KTZ
