@@ -68,6 +68,8 @@ public:
     T* front() const { return items_.front().get(); }
     T* back() const { return items_.back().get(); }
     std::vector<T*> Members() const { return std::vector<T*>(begin(), end()); }
+    // A copy of the member pointers, for code that walks a snapshot while the list changes.
+    operator std::vector<T*>() const { return Members(); }
 
     // Appends and takes ownership.
     T* Add(std::unique_ptr<T> member) {

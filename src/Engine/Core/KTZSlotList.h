@@ -105,6 +105,8 @@ public:
     bool empty() const { return count_ == 0; }
     T* front() const { return *begin(); }
     std::vector<T*> Members() const { return std::vector<T*>(begin(), end()); }
+    // A copy of the member pointers, for code that walks a snapshot while the list changes.
+    operator std::vector<T*>() const { return Members(); }
 
     // Same members in the same order as any other sequence of pointers.
     template <class Sequence>

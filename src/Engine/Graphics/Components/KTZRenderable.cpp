@@ -203,3 +203,75 @@ void Renderable::SendPreDraw() {
 }
 
 } // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+#include "Graphics/KTZTextureAtlas.h"
+#include "Resources/KTZPickResource.h"
+
+namespace KTZ {
+
+namespace {
+// Gives the owner's transform this world scale, keeping its world position and rotation.
+void SetWorldScale(TransformComp* transform, const KTVec2& size) {
+    if (!transform) return;
+    if (TransformComp* parent = transform->ParentTransform()) {
+        Transform wanted = transform->world;
+        wanted.scale = size;
+        transform->local = parent->world.InverseConcat(wanted);
+    } else {
+        transform->local.scale = size;
+    }
+    transform->Update();
+}
+
+template <class T>
+bool ResourcePopup(const char* label, TResource<T>*& slot) {
+    if (ImGui::Button(label)) ImGui::OpenPopup(label);
+    bool chosen = false;
+    if (ImGui::BeginPopup(label)) {
+        chosen = PickResource(slot);
+        if (chosen) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    return chosen;
+}
+} // namespace
+
+bool Renderable::Edit() {
+    ImGui::Checkbox("Hide object", &hide);
+    ImGui::Checkbox("Fixed Z", &fixedZ);
+    ImGui::Checkbox("Z In Front Of Parent", &zInFrontOfParent);
+    ImGui::Checkbox("Enable Lighting", &lightingEnabled);
+    ImGui::Checkbox("Repeat", &repeatTexture);
+    ImGui::Checkbox("Translucent", &translucent);
+    ImGui::ColorEdit4("Color", &modulationColor.x);
+    TextureAtlas* atlasData = atlas ? atlas->Get() : nullptr;
+    if (ImGui::Button("Set to texture size")) {
+        if (atlasData)
+            SetWorldScale(transform, atlasData->GetRegionSize(atlasRegion));
+        else if (Texture* t = texture ? texture->Get() : nullptr)
+            SetWorldScale(transform, KTVec2(float(t->width), float(t->height)));
+    }
+    if (ResourcePopup("Set texture", texture)) atlas = nullptr;
+    ResourcePopup("Set Shader", shader);
+    ResourcePopup("Set Model", model);
+    if (ResourcePopup("Set Atlas", atlas)) texture = nullptr;
+    atlasData = atlas ? atlas->Get() : nullptr;
+    if (atlasData) {
+        if (ImGui::Button("Choose Region")) ImGui::OpenPopup("Choose Region");
+        if (ImGui::BeginPopup("Choose Region")) {
+            for (const std::string& region : atlasData->GetRegionNames())
+                if (ImGui::Selectable(region.c_str(), region == atlasRegion)) {
+                    atlasRegion = region;
+                    SetWorldScale(transform, atlasData->GetRegionSize(region));
+                }
+            ImGui::EndPopup();
+        }
+    }
+    return true;
+}
+
+} // namespace KTZ

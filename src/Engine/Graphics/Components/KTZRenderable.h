@@ -37,6 +37,8 @@ public:
     // Caches the TransformComp and fills in the defaults "Default.png", "TextureMap.shader" and
     // "Quad.model" for what is not set.
     void OnCreate() override;
+    // Flags, colour, "Set to texture size" and the texture, shader, model, atlas and region lists.
+    bool Edit() override;
 
     // Called by the graphics system with the program current: Bind, pre-draw event, draw, unbind.
     virtual void Draw();
