@@ -12,7 +12,7 @@
 #include "Core/KTZSpace.h"
 #include "Core/KTZSystems.h"
 #include "Core/KTZTransformComp.h"
-#include "Game/Scripts/WorldMoves.h"
+#include "Game/WorldMove.h"
 #include "Math/KTMathJson.h"
 
 namespace Game {
@@ -77,7 +77,7 @@ void CameraFollow::Follow() {
     const float x = std::max(horizontalMargin.x, std::min(std::trunc(p.x), horizontalMargin.y));
     const float y = std::max(verticalMargin.x, std::min(std::trunc(p.y), verticalMargin.y));
     const KTVec3 now = transform->ParentTransform() ? transform->world.position : transform->local.position;
-    WorldMove(*transform, KTVec2(x - now.x, y - now.y));
+    WorldMove(transform, x - now.x, y - now.y);
     if (!transform->ParentTransform()) transform->world.position = KTVec3(x, y, transform->local.position.z);
 }
 
@@ -90,7 +90,7 @@ void CameraFollow::Update() {
     }
     if (!shaking) return;
     if (FRC::Now() - shakeStart < double(shakeDuration)) {
-        if (transform) WorldMove(*transform, KTVec2(std::sin(shakeAngle) * shakeStrength, shakeRise));
+        if (transform) WorldMove(transform, std::sin(shakeAngle) * shakeStrength, shakeRise);
         shakeAngle += shakeStep;
     } else {
         shaking = false;

@@ -6,6 +6,7 @@
 #include "Core/KTZJsonRead.h"
 #include "Core/KTZTransformComp.h"
 #include "Game/Scripts/WorldMoves.h"
+#include "Game/WorldMove.h"
 
 namespace Game {
 
@@ -24,7 +25,7 @@ void GardenMachine::Initialize() {
 
 void GardenMachine::Update() {
     if (stopped || !transform) return;
-    WorldMove(*transform, KTVec2(movingRight ? speed : -speed, 0.0f));
+    WorldMove(transform, movingRight ? speed : -speed, 0.0f);
     const float x = transform->local.position.x;
     if ((movingRight && x > rightLimit) || (!movingRight && x < leftLimit)) {
         movingRight = !movingRight;

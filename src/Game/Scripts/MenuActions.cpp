@@ -12,7 +12,7 @@
 #include "Core/KTZTransformComp.h"
 #include "Core/KTZWindow.h"
 #include "Game/GameSettings.h"
-#include "Game/Scripts/WorldMoves.h"
+#include "Game/WorldMove.h"
 #include "Graphics/Components/KTZRenderable.h"
 #include "Graphics/KTZGfxSystem.h"
 #include "Graphics/KTZTexture.h"
@@ -45,16 +45,6 @@ GameObject* InButtonSpace(GameObject* button, const char* objectName) {
 }
 } // namespace
 
-void QuitAction(GameObject*) {
-    // The next run starts with full health whatever happened in this one.
-    std::error_code ec;
-    std::filesystem::create_directories("GameData", ec);
-    std::string error;
-    if (!WriteTextFileAtomic("GameData/playerHealth.json", json{{"health", 100}}.dump(4), &error))
-        KTZ_REPORT_ERROR(true, "GameData/playerHealth.json could not be written (%s)", error.c_str());
-    GetSystem<MainEngine>()->quit = true;
-}
-
 void LanguageAction(GameObject* button) {
     if (!button) return;
     if (GetSystem<TextManager>()->LoadLanguage(button->name)) SaveCurrentSettings();
@@ -77,7 +67,7 @@ void VolumeAction(GameObject* button) {
         const bool moves = up ? volume < 0.999f : volume > 0.001f;
         if (moves)
             if (GameObject* slider = InButtonSpace(button, k.slider))
-                if (auto* t = slider->GetComp<TransformComp>()) WorldMove(*t, KTVec2(up ? 20.0f : -20.0f, 0.0f));
+                if (auto* t = slider->GetComp<TransformComp>()) WorldMove(t, up ? 20.0f : -20.0f, 0.0f);
         GetSystem<AudioSystem>()->SetGroupVolume(k.group, std::clamp(volume + (up ? 0.1f : -0.1f), 0.0f, 1.0f));
         SaveCurrentSettings();
         return;
@@ -119,7 +109,6 @@ void VSyncAction(GameObject* button) {
 
 void FillMenuActions(std::vector<ButtonAction>& actions) {
     if (actions.size() < kButtonActionCount) return;
-    actions[3] = &QuitAction;
     actions[4] = &LanguageAction;
     actions[6] = &VolumeAction;
     actions[7] = &ResolutionAction;

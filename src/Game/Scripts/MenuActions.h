@@ -1,6 +1,5 @@
 // MenuActions.h
-// The entries of the scene's button table that the game's options and quit buttons run: quit,
-// language, volume, window size, fullscreen and vertical sync. Each gets the pressed button's
+// The entries of the scene's button table that the game's options buttons run: language, volume, window size, fullscreen and vertical sync. Each gets the pressed button's
 // object; the options they change are saved at once.
 #pragma once
 
@@ -10,7 +9,6 @@
 
 namespace Game {
 
-void QuitAction(KTZ::GameObject* button);       // 3
 void LanguageAction(KTZ::GameObject* button);   // 4
 void VolumeAction(KTZ::GameObject* button);     // 6
 void ResolutionAction(KTZ::GameObject* button); // 7

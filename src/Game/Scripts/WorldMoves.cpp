@@ -6,20 +6,6 @@ namespace Game {
 
 using namespace KTZ;
 
-void WorldMove(TransformComp& transform, const KTVec2& delta) {
-    if (TransformComp* parent = transform.ParentTransform()) {
-        transform.world = parent->world.Concat(transform.local);
-        transform.world.position.x += delta.x;
-        transform.world.position.y += delta.y;
-        const float z = transform.local.position.z;
-        transform.local = parent->world.InverseConcat(transform.world);
-        transform.local.position.z = z;
-    } else {
-        transform.local.position.x += delta.x;
-        transform.local.position.y += delta.y;
-    }
-}
-
 void ScaleSet(TransformComp& transform, const KTVec2& worldScale) {
     if (TransformComp* parent = transform.ParentTransform()) {
         transform.world = parent->world.Concat(transform.local);
