@@ -49,8 +49,11 @@ TEST_F(SlotListTest, LeavingKeepsTheOrderAndSqueezingKeepsEverySlotRight) {
     EXPECT_TRUE(Leave(members[2]));
     Join(members[2]);
     EXPECT_FALSE(Leave(members[0])); // left long ago
-    for (int id : expected)
-        if (id != 2 && id != 97) EXPECT_TRUE(Leave(members[id])) << id;
+    for (int id : expected) {
+        if (id != 2 && id != 97) {
+            EXPECT_TRUE(Leave(members[id])) << id;
+        }
+    }
     EXPECT_EQ(Ids(), (std::vector<int>{97, 2}));
 }
 
