@@ -49,6 +49,23 @@ void RegisterGameTypes(KTZ::Factory& factory) {
         auto* spawner = spawnPoint ? spawnPoint->GetComp<Spawner>() : nullptr;
         return spawner ? spawner->Direction() : 0;
     };
+    // The player made again from its kept prefab takes over from the scene's own one and walks in.
+    KTZ::GetSystem<KTZ::DontDestroyOnLoad>()->hooks.markReplaced = [](KTZ::GameObject* player) {
+        if (auto* movement = player ? player->GetComp<PlayerMovement>() : nullptr) movement->replaced = true;
+    };
+    KTZ::GetSystem<KTZ::DontDestroyOnLoad>()->hooks.walkIn = [](KTZ::GameObject* player, const KTZ::KTVec3& start,
+                                                                const KTZ::KTVec3& target) {
+        auto* movement = player ? player->GetComp<PlayerMovement>() : nullptr;
+        if (!movement) return;
+        movement->walkInStart = start;
+        movement->walkInTarget = target;
+        movement->spawning = true;
+    };
+    // A cinematic that holds the player also stops the camera from following him.
+    CameraFollow::PlayerHeld() = [](KTZ::GameObject* player) {
+        auto* movement = player ? player->GetComp<PlayerMovement>() : nullptr;
+        return movement && movement->forceIdle;
+    };
 
     // The game's entries of the scene's button table. The table is filled once at start-up, after
     // the window, audio and texts exist: the options stored by the last run are put into effect

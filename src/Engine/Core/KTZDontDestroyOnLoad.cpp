@@ -61,18 +61,21 @@ void DontDestroyOnLoad::RestoreKeptObjects(int spawnPointId) {
     currentSpawnId = spawnPointId;
     Scene* scene = GetSystem<Scene>();
     for (const std::string& keptName : keptNames) {
-        if (GameObject* own = scene->FindObjectByName(keptName)) {
-            if (own->tag != kPlayerTag) continue; // the scene's own object is used
-            if (hooks.markReplaced) hooks.markReplaced(own);
-            if (own->space) own->space->Destroy(own);
-        }
+        GameObject* own = scene->FindObjectByName(keptName);
+        if (own && own->tag != kPlayerTag) continue; // the scene's own object is used
+        // Without a spawn point or a kept prefab the kept object cannot be made again: the
+        // scene's own player then stays, rather than leaving the scene without any player.
         auto spawn = spawnPoints.find(currentSpawnId);
-        if (spawn == spawnPoints.end() || !spawn->second) continue; // no spawn point: no player
+        if (spawn == spawnPoints.end() || !spawn->second) continue;
         GameObject* spawnPoint = spawn->second;
 
         TResource<Archetype>* prefab = GetSystem<ResourceManager>()->GetResource<Archetype>(keptName + ".arch");
         Archetype* archetype = prefab ? prefab->Get() : nullptr;
         if (!archetype || !archetype->HoldsObject()) continue;
+        if (own) {
+            if (hooks.markReplaced) hooks.markReplaced(own);
+            if (own->space) own->space->Destroy(own);
+        }
 
         // A player goes straight into the player's space (it is not registered anywhere yet, so
         // this is the same as moving it there after reading).

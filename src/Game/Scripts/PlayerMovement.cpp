@@ -1,5 +1,7 @@
 #include "Game/Scripts/PlayerMovement.h"
 
+#include "Core/KTZDontDestroyOnLoad.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -103,7 +105,7 @@ void PlayerMovement::WriteSaves() const {
 }
 
 void PlayerMovement::Initialize() {
-    // Keeping the player across scene changes (by name) comes with the kept-object list.
+    GetSystem<DontDestroyOnLoad>()->KeepObject(owner->name);
 
     stateMachine = owner->GetComp<SuperStateComp>();
     anim = owner->GetComp<SkeletonAnimComp>();

@@ -106,9 +106,11 @@ TEST_P(SpawnEntryTest, TheSpawnIdAndTypeDecideWhereThePlayerStands) {
     ChangeTo("Village", GetParam().spawnId);
     std::vector<GameObject*> players = Players();
     if (GetParam().spawnId == 0 || GetParam().spawnId == 9) {
-        // No spawn point: nothing is made, and the scene's own player is still removed.
-        EXPECT_TRUE(players.empty());
-        EXPECT_EQ(replaced.size(), 1u);
+        // No spawn point: nothing is made, and the scene's own player stays where it stands, so
+        // the scene is never left without a player.
+        ASSERT_EQ(players.size(), 1u);
+        EXPECT_TRUE(replaced.empty());
+        EXPECT_EQ(walkedIn, nullptr);
         return;
     }
     ASSERT_EQ(players.size(), 1u);
