@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Core/KTZGameObject.h"
+#include "Core/KTZScene.h"
+#include "Core/KTZSpace.h"
+#include "Core/KTZTransformComp.h"
+#include "Editor/KTZEditor.h"
+#include "Editor/KTZInspectorPanel.h"
+#include "Engine/Editor/PanelDriver.h"
+#include "Physics/KTZCollider.h"
+#include "Physics/KTZCollisionSystem.h"
+#include "Physics/KTZRigidbodyComp.h"
+
+using namespace KTZ;
+using KTZTest::PanelDriver;
+
+namespace {
+
+Space* SpaceNamed(const char* name) { return GetSystem<Scene>()->FindSpace(name); }
+GameObject* Find(const std::string& name) { return GetSystem<Scene>()->FindObjectByName(name); }
+
+int CountOf(const GameObject* o, const std::string& type) {
+    return int(std::count_if(o->components.begin(), o->components.end(),
+                             [&](IComp* c) { return c->GetType()->name == type; }));
+}
+
+// Play scene loaded, Hero selected, its inspector drawn.
+void SelectHero(PanelDriver& d) {
+    ASSERT_TRUE(d.StartWithPlayScene());
+    d.Click("Hero");
+    ASSERT_EQ(d.editor->selection.size(), 1u);
+}
+
+} // namespace
+
+TEST(InspectorPanel, NameAndTagOfTheSelection) {
+    PanelDriver d;
+    SelectHero(d);
+    GameObject* hero = d.editor->selection[0];
+    d.Click("Object name");
+    d.Type("x");
+    EXPECT_EQ(hero->name, "Herox");
+    d.Click("Set tag");
+    d.Click("Tag Enemy");
+    EXPECT_EQ(hero->tag, 2);
+    hero->tag = 42; // a number without a name shows an empty name, and nothing breaks
+    d.Frame();
+    EXPECT_TRUE(d.harness.reports.reports.empty()) << d.harness.reports.All();
+}
+
+TEST(InspectorPanel, ComponentHeadersAndAddComponentExclusions) {
+    PanelDriver d;
+    SelectHero(d);
+    GameObject* hero = d.editor->selection[0];
+    EXPECT_TRUE(d.Has("Component TransformComp"));
+    EXPECT_FALSE(d.Has("Delete TransformComp"));
+    EXPECT_TRUE(d.Has("Delete Collider"));
+    EXPECT_TRUE(d.Has("Delete Probe"));
+
+    d.Click("Add Component");
+    for (const char* never : {"Add TransformComp", "Add LogicComp", "Add Probe", "Add IComp"})
+        EXPECT_FALSE(d.Has(never)) << never;
+    ASSERT_TRUE(d.Has("Add RigidbodyComp"));
+    d.Click("Add RigidbodyComp");
+    d.Frame();
+    EXPECT_EQ(CountOf(hero, "RigidbodyComp"), 1);
+    EXPECT_FALSE(d.Has("Add RigidbodyComp")) << "a second body is not offered";
+    ASSERT_TRUE(d.Has("Add Collider"));
+    d.Click("Add Collider");
+    d.Frame();
+    EXPECT_EQ(CountOf(hero, "Collider"), 2);
+    EXPECT_TRUE(d.Has("Add Collider")) << "colliders may be added again";
+    Collider* added = static_cast<Collider*>(hero->components.back());
+    EXPECT_EQ(added->owner, hero);
+    EXPECT_TRUE(KTZTest::ColliderRegistered(added));
+}
+
+TEST(InspectorPanel, DeletingAComponentTakesItOutOfItsSystem) {
+    PanelDriver d;
+    SelectHero(d);
+    GameObject* hero = d.editor->selection[0];
+    d.Click("Add Component");
+    d.Click("Add RigidbodyComp");
+    d.Frame();
+    Collider* collider = hero->GetComp<Collider>();
+    collider->Initialize(); // finds the body
+    ASSERT_NE(collider->rigidBody, nullptr);
+    d.Click("Delete RigidbodyComp");
+    d.Frame();
+    EXPECT_EQ(CountOf(hero, "RigidbodyComp"), 0);
+    EXPECT_EQ(collider->rigidBody, nullptr) << "the collider must not keep the deleted body";
+    d.Click("Delete Collider");
+    EXPECT_EQ(CountOf(hero, "Collider"), 0);
+    EXPECT_FALSE(KTZTest::ColliderRegistered(collider));
+    EXPECT_TRUE(d.Has("Component TransformComp"));
+    EXPECT_TRUE(d.harness.reports.reports.empty()) << d.harness.reports.All();
+}
+
+TEST(InspectorPanel, MoveToSpaceTakesChildrenAndTheirComponents) {
+    PanelDriver d;
+    SelectHero(d);
+    GameObject* hero = d.editor->selection[0];
+    Space* main = SpaceNamed("Main");
+    Space* back = SpaceNamed("Back");
+    d.Click("Create child");
+    GameObject* child = hero->children.at(0);
+    Collider* childCollider = child->AddComp<Collider>();
+    childCollider->OnCreate();
+    childCollider->AddToSystem();
+    TransformComp* heroT = hero->GetComp<TransformComp>();
+
+    d.editor->selection = {hero};
+    d.Frame();
+    d.Click("Space of object");
+    d.Click("Move to Back");
+    EXPECT_EQ(hero->parent, back);
+    EXPECT_EQ(hero->space, back);
+    EXPECT_TRUE(main->children.empty());
+    EXPECT_EQ(back->children, std::vector<GameObject*>{hero});
+    EXPECT_EQ(child->parent, hero);
+    EXPECT_EQ(child->space, back);
+    EXPECT_TRUE(KTZTest::ColliderRegistered(hero->GetComp<Collider>()));
+    EXPECT_TRUE(KTZTest::ColliderRegistered(childCollider));
+    EXPECT_EQ(std::count(back->rootTransforms.begin(), back->rootTransforms.end(), heroT), 1);
+    EXPECT_EQ(std::count(main->rootTransforms.begin(), main->rootTransforms.end(), heroT), 0);
+    EXPECT_EQ(child->GetComp<TransformComp>()->ParentTransform(), heroT);
+
+    // Several selected: "Change space" moves them all.
+    d.Click("Create Object");
+    GameObject* other = Find("New Object 1");
+    ASSERT_NE(other, nullptr);
+    d.editor->selection = {hero, other};
+    d.Frame();
+    d.Click("Change space");
+    d.Click("Move to Main");
+    EXPECT_EQ(hero->space, main);
+    EXPECT_EQ(other->space, main);
+    EXPECT_EQ(child->space, main);
+    EXPECT_TRUE(back->children.empty());
+    EXPECT_TRUE(d.harness.reports.reports.empty()) << d.harness.reports.All();
+}
