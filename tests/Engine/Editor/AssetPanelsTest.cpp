@@ -146,3 +146,53 @@ TEST(AssetPanels, SceneClickSavesTheCurrentSceneBeforeLoading) {
     json saved = d.ReadJson("data/Scenes/play.json");
     EXPECT_EQ(saved["spaces"][0]["children"][0]["components"][0]["local"]["position"][0], 777.0f);
 }
+
+TEST(AssetPanels, UpdatePrefabRewritesTheChosenPrefabFromTheSelection) {
+    PanelDriver d;
+    StandardFolders(d);
+    ASSERT_TRUE(d.StartWithPlayScene());
+    d.Click("Folder data/Prefabs");
+    d.Click("Update Prefab");
+    d.Frame();
+    EXPECT_FALSE(d.Has("UPDATE")) << "nothing selected";
+    d.Click("Hero");
+    d.Frame();
+    ASSERT_TRUE(d.Has("UPDATE"));
+    d.Click("UPDATE");
+    d.Frame();
+    // The prefab list's one line lies just below the header.
+    const auto r = d.items["UPDATE"];
+    d.ClickAt((r.x0 + r.x1) / 2, r.y1 + 12.0f);
+    json written = d.ReadJson("data/Prefabs/Crate.arch");
+    EXPECT_EQ(written["name"], "Hero");
+    EXPECT_EQ(written["components"].size(), 3u);
+    EXPECT_TRUE(d.harness.reports.reports.empty()) << d.harness.reports.All();
+}
+
+TEST(AssetPanels, FolderClicksSelectAndCtrlTogglesTheHighlight) {
+    PanelDriver d;
+    StandardFolders(d);
+    d.harness.root.Write("desktop/Crate2.arch", kCrate);
+    ASSERT_TRUE(d.StartWithPlayScene());
+    selectedFolderMask = 0;
+    d.Click("Folder data/Images");
+    EXPECT_EQ(selectedFolderMask, 1u << 3);
+    d.CtrlClick("Folder data/Audio");
+    EXPECT_EQ(selectedFolderMask, (1u << 3) | (1u << 1));
+    EXPECT_EQ(d.editor->selectedFolder, 1);
+    d.CtrlClick("Folder data/Images");
+    EXPECT_EQ(selectedFolderMask, 1u << 1);
+    d.Click("Folder data/Prefabs");
+    EXPECT_EQ(selectedFolderMask, 1u << 5);
+    selectedFolderMask = 0;
+
+    // "Add asset" imports the chosen file where it is.
+    d.nextChoice = (d.harness.root.Path() / "desktop/Crate2.arch").string();
+    const int dialogs = d.dialogs;
+    d.Click("Add asset");
+    EXPECT_EQ(d.dialogs, dialogs + 1);
+    const auto* prefabs = GetSystem<ResourceManager>()->Bucket("Archetype");
+    ASSERT_NE(prefabs, nullptr);
+    ASSERT_EQ(prefabs->count("Crate2.arch"), 1u);
+    EXPECT_TRUE(prefabs->at("Crate2.arch")->GetRaw());
+}
