@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Core/KTZFactory.h"
 #include "Core/KTZGameObject.h"
 #include "Core/KTZScene.h"
 #include "Core/KTZSpace.h"
@@ -140,4 +141,37 @@ TEST(InspectorPanel, MoveToSpaceTakesChildrenAndTheirComponents) {
     EXPECT_EQ(child->space, main);
     EXPECT_TRUE(back->children.empty());
     EXPECT_TRUE(d.harness.reports.reports.empty()) << d.harness.reports.All();
+}
+
+TEST(InspectorPanel, MovedCollidersMeetOnlyTheirNewSpace) {
+    PanelDriver d;
+    SelectHero(d);
+    GameObject* hero = d.editor->selection[0];
+    Collider* heroCollider = hero->GetComp<Collider>();
+    d.Click("Space of object");
+    d.Click("Move to Back");
+    ASSERT_EQ(hero->space, SpaceNamed("Back"));
+    // A moving box over the hero in each space.
+    auto box = [](const char* name, Space* space) {
+        GameObject* o = GetSystem<Factory>()->Create<GameObject>();
+        o->FromJson(json::parse(std::string(R"({"name": ")") + name + R"(", "uid": 90, "tag": 0, "children": null,
+            "components": [{"_type": "TransformComp", "local": {"position": [10.0, 20.0, 0.0], "scale": [4.0, 4.0]}},
+                           {"_type": "Collider", "Owner": "x", "RigidBody": "null", "ColliderType": 2,
+                            "Static": false, "Ghost": true, "local": {"position": [0.0, 0.0, 0.0], "scale": [1.0, 1.0]}}]})"));
+        space->AddChild(o);
+        o->OnCreate();
+        o->Initialize();
+        return o->GetComp<Collider>();
+    };
+    Collider* inMain = box("InMain", SpaceNamed("Main"));
+    Collider* inBack = box("InBack", SpaceNamed("Back"));
+    d.Frame();
+    GetSystem<CollisionSystem>()->Update();
+    auto touches = [&](Collider* a, Collider* b) {
+        for (const Contact& c : GetSystem<CollisionSystem>()->PreviousContacts()) // this step's, once Update has run
+            if ((c.colliderA == a && c.colliderB == b) || (c.colliderA == b && c.colliderB == a)) return true;
+        return false;
+    };
+    EXPECT_TRUE(touches(heroCollider, inBack));
+    EXPECT_FALSE(touches(heroCollider, inMain));
 }
