@@ -135,8 +135,7 @@ TEST_F(ComponentEditTest, EveryRegisteredComponentDrawsItsInspector) {
         // Edit a few frames more: popups and headers keep their state between frames.
         EditHeight(comp);
         object->Shutdown();
-        space->RemoveChild(object);
-        delete object;
+        space->RemoveChild(object).reset(); // handed over by the space, then deleted
     }
     EXPECT_GT(inspected, 0);
     EXPECT_TRUE(reports.reports.empty()) << reports.All();
@@ -173,8 +172,7 @@ TEST_F(ComponentEditTest, ShowingAColliderKeepsItsShapeAndFlags) {
         EXPECT_EQ(collider->ghost, c.ghostAfter);
         EXPECT_EQ(collider->isStatic, c.isStatic);
         object->Shutdown();
-        space->RemoveChild(object);
-        delete object;
+        space->RemoveChild(object).reset(); // handed over by the space, then deleted
     }
 }
 
@@ -258,7 +256,6 @@ TEST_F(ComponentEditTest, TypedMassBecomesTheInverseMass) {
         EditFrame(body, ImVec2(-1.0f, -1.0f), false);
         EXPECT_FLOAT_EQ(body->invMass, c.invMass);
         object->Shutdown();
-        space->RemoveChild(object);
-        delete object;
+        space->RemoveChild(object).reset(); // handed over by the space, then deleted
     }
 }

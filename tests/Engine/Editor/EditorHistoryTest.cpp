@@ -1,3 +1,4 @@
+#include <memory>
 #include <gtest/gtest.h>
 
 #include "Engine/Core/ObjectModelTestUtil.h"
@@ -130,10 +131,9 @@ TEST_F(EditorHistoryTest, AColliderTargetKeepsItsOtherSettings) {
 
     // A collider removed from its object since: its entries are dropped.
     history.Redo();
-    a->components.erase(std::find(a->components.begin(), a->components.end(), collider));
+    std::unique_ptr<IComp> removed = a->components.Take(collider);
     history.Undo();
     EXPECT_EQ(collider->local.position, KTVec3(3, 4, 0));
-    delete collider;
 }
 
 TEST_F(EditorHistoryTest, ClearForgetsEverything) {

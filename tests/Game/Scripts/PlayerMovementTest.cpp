@@ -341,7 +341,9 @@ TEST_F(PlayerMovementTest, WalkInGoesThroughTheSpawnPointAndStops485Past) {
         EXPECT_LE(std::sqrt(dx * dx + dy * dy), 497.0f);
         EXPECT_NEAR(dx * c.sx + dy * c.sy, -std::sqrt(dx * dx + dy * dy) * 100.0f, 1.0f)
             << "walked away from the start";
-        if (c.sx > 0) EXPECT_LT(transform->local.scale.x, 0.0f) << "walking left faces left";
+        if (c.sx > 0) {
+            EXPECT_LT(transform->local.scale.x, 0.0f) << "walking left faces left";
+        }
     }
 }
 
