@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace KTZ {
 
@@ -39,14 +40,13 @@ void SpaceButtons(const std::vector<GameObject*>& objects) {
 void DeleteComponent(GameObject* object, IComp* comp) {
     comp->Shutdown();
     comp->RemoveFromSystem();
-    std::erase(object->components, comp);
+    std::unique_ptr<IComp> owned = object->DetachComp(comp);
     // A collider keeps the body it found at Initialize; it must not point at a deleted one.
     for (IComp* other : object->components)
         if (other->GetType()->IsA(Collider::TypeOf())) {
             auto* collider = static_cast<Collider*>(other);
             if (static_cast<IComp*>(collider->rigidBody) == comp) collider->rigidBody = nullptr;
         }
-    delete comp;
 }
 
 void ComponentHeaders(GameObject* object) {
@@ -130,8 +130,8 @@ void MoveToSpace(GameObject* object, Space* space) {
     for (size_t i = 0; i < object->children.size(); ++i) MoveToSpace(object->children[i], space);
     for (IComp* comp : object->components) comp->RemoveFromSystem();
     if (object->parent && object->parent == object->space) {
-        object->space->RemoveChild(object);
-        space->AddChild(object);
+        std::unique_ptr<GameObject> owned = object->space->RemoveChild(object);
+        space->AddChild(owned.release()); // the new space owns it from here
     }
     object->space = space;
     for (IComp* comp : object->components) comp->AddToSystem();

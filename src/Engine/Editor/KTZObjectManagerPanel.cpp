@@ -101,7 +101,7 @@ bool ReparentObject(GameObject* dropped, GameObject* target) {
     return true;
 }
 
-bool DrawObjectTree(Editor& editor, const std::vector<GameObject*>& objects, bool indented) {
+bool DrawObjectTree(Editor& editor, const OwnedList<GameObject>& objects, bool indented) {
     if (indented) ImGui::Indent();
     bool changed = false;
     const bool ctrl = GetSystem<Input>()->KeyPressed(kKeyCtrl);

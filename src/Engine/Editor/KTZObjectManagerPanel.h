@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "Core/KTZOwnedList.h"
+
 namespace KTZ {
 
 class Editor;
@@ -20,7 +22,7 @@ void DrawObjectManager(Editor& editor);
 
 // The tree lines of `objects` (and of the children of open nodes). True when a drop re-parented
 // an object in this frame: the lists changed, so nothing more of the tree is drawn.
-bool DrawObjectTree(Editor& editor, const std::vector<GameObject*>& objects, bool indented);
+bool DrawObjectTree(Editor& editor, const OwnedList<GameObject>& objects, bool indented);
 
 // Re-parents `dropped` under `target` in the object tree and the transform hierarchy. Refused
 // (false) when `dropped` is `target` or one of its ancestors, which would make a loop.

@@ -106,7 +106,7 @@ TEST(InspectorPanel, MoveToSpaceTakesChildrenAndTheirComponents) {
     Space* main = SpaceNamed("Main");
     Space* back = SpaceNamed("Back");
     d.Click("Create child");
-    GameObject* child = hero->children.at(0);
+    GameObject* child = hero->children[0];
     Collider* childCollider = child->AddComp<Collider>();
     childCollider->OnCreate();
     childCollider->AddToSystem();
@@ -119,7 +119,7 @@ TEST(InspectorPanel, MoveToSpaceTakesChildrenAndTheirComponents) {
     EXPECT_EQ(hero->parent, back);
     EXPECT_EQ(hero->space, back);
     EXPECT_TRUE(main->children.empty());
-    EXPECT_EQ(back->children, std::vector<GameObject*>{hero});
+    EXPECT_EQ(back->children.Members(), std::vector<GameObject*>{hero});
     EXPECT_EQ(child->parent, hero);
     EXPECT_EQ(child->space, back);
     EXPECT_TRUE(KTZTest::ColliderRegistered(hero->GetComp<Collider>()));

@@ -186,7 +186,7 @@ TEST(ObjectManagerPanel, DraggingReparentsButNeverIntoItself) {
     // Onto another object: a child in the tree and in the transform hierarchy.
     d.Drag("Hero", "New Object 0");
     EXPECT_EQ(hero->parent, other);
-    EXPECT_EQ(other->children, std::vector<GameObject*>{hero});
+    EXPECT_EQ(other->children.Members(), std::vector<GameObject*>{hero});
     EXPECT_EQ(heroT->ParentTransform(), otherT);
     auto& roots = MainSpace()->rootTransforms;
     EXPECT_EQ(std::count(roots.begin(), roots.end(), heroT), 0);
