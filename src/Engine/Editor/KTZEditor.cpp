@@ -11,8 +11,11 @@
 #include "Core/KTZSpace.h"
 #include "Core/KTZSystems.h"
 #include "Core/KTZTransformComp.h"
+#include "Editor/KTZAssetPanels.h"
 #include "Editor/KTZFileDialog.h"
 #include "Editor/KTZGUI.h"
+#include "Editor/KTZInspectorPanel.h"
+#include "Editor/KTZObjectManagerPanel.h"
 #include "Graphics/Components/KTZCamera.h"
 #include "Graphics/KTZGfxSystem.h"
 #include "Graphics/KTZTexture.h"
@@ -313,9 +316,13 @@ void Editor::Update() {
         for (auto& [space, object] : editorCameras) object->SetEnabled(false);
         return;
     }
-    CameraStep();       // 4
-    EditorCameraStep(); // 5 (the gizmo and picking are not there yet)
-    Shortcuts();        // 6
+    CameraStep();             // 4
+    EditorCameraStep();       // 5 (the gizmo and picking are not there yet)
+    Shortcuts();              // 6
+    DrawObjectManager(*this); // 7
+    DrawInspector(*this);
+    DrawResources(*this);
+    DrawAssets(*this);
     if (showColliders) DrawColliders();
 }
 
