@@ -4,6 +4,11 @@
 #   tools/brakenfall.sh test   install what is missing, build, run every test (under Xvfb without a display)
 #   tools/brakenfall.sh build  install what is missing and build only
 #   tools/brakenfall.sh sanitize   the tests built with the address and undefined-behaviour sanitizers
+#   tools/brakenfall.sh clang      build everything, tests included, with clang
+#   tools/brakenfall.sh fuzz [SECONDS] [TARGET...]
+#                                  build the fuzz targets (clang, libFuzzer, sanitizers) and run each
+#                                  for SECONDS (default 30) on its seeds; fails on any crash, leak,
+#                                  input slower than 2 s, or report that does not name the file
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -16,6 +21,7 @@ packages=(
   libopenal-dev libmpg123-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri x11-utils xdotool
+  clang libclang-rt-14-dev
 )
 
 install_missing() {
@@ -48,8 +54,58 @@ with_display() {
   fi
 }
 
+# The fuzz targets and their seeds (tests/fuzz/seeds.txt); the corpus grows in the build folder.
+run_fuzz() {
+  local seconds="$1"
+  shift
+  local fuzz="${KTZ_BUILD_DIR:-$root/build}-fuzz" jobs failed=()
+  jobs="$(nproc 2>/dev/null || echo 2)"
+  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTZ_FUZZ=ON \
+    -DKTZ_BUILD_TESTS=OFF -DKTZ_BUILD_BENCH=OFF
+  cmake --build "$fuzz" --parallel "$jobs"
+  export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  export KTZ_REPORT=ignore
+  shopt -s nullglob
+  local target dict seeds spec kind file
+  while read -r target dict seeds; do
+    [[ -z "$target" || "$target" == \#* ]] && continue
+    if [ $# -gt 0 ] && [[ " $* " != *" $target "* ]]; then continue; fi
+    local corpus="$fuzz/corpus/$target" out="$fuzz/findings/$target"
+    mkdir -p "$corpus" "$out"
+    local -a specs
+    read -ra specs <<<"$seeds" # split only: the globs expand below, against the project root
+    for spec in "${specs[@]}"; do
+      kind=""
+      case "$spec" in png:*) kind='\x00' spec="${spec#png:}" ;; jpg:*) kind='\x01' spec="${spec#jpg:}" ;; esac
+      for file in "$root"/$spec; do
+        local seed="$corpus/seed-$(basename "$file")"
+        if [ -n "$kind" ]; then { printf "$kind"; cat "$file"; } >"$seed"; else cp "$file" "$seed"; fi
+      done
+    done
+    echo "== $target: ${seconds}s on $(ls "$corpus" | wc -l) inputs"
+    rm -f "$out/reason.txt"
+    local status=0
+    KTZ_FUZZ_LOG="$out/reason.txt" "$fuzz/fuzz/$target" -max_total_time="$seconds" -timeout=2 \
+      -rss_limit_mb=2048 -dict="$root/tests/fuzz/$dict" -close_fd_mask=3 -print_final_stats=1 \
+      -artifact_prefix="$out/" "$corpus" >"$out/log.txt" 2>&1 || status=$?
+    grep -E '^#[0-9]+[[:space:]]+DONE|^stat::(number_of_executed_units|peak_rss_mb)' "$out/log.txt" || true
+    if [ "$status" -ne 0 ]; then
+      tail -n 60 "$out/log.txt"
+      [ -f "$out/reason.txt" ] && cat "$out/reason.txt"
+      failed+=("$target")
+    fi
+  done <"$root/tests/fuzz/seeds.txt"
+  if [ ${#failed[@]} -gt 0 ]; then
+    echo "fuzzing found faults in: ${failed[*]} (inputs in $fuzz/findings/)" >&2
+    return 1
+  fi
+}
+
 install_missing
-build_all
+case "$mode" in
+  fuzz | clang) ;;
+  *) build_all ;;
+esac
 
 case "$mode" in
   run)
@@ -75,5 +131,16 @@ case "$mode" in
     with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -E '^Render|^GameProcess'
     ASAN_OPTIONS=detect_leaks=0 with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -R '^Render|^GameProcess'
     ;;
-  *) echo "usage: $0 [run|test|build|sanitize]" >&2; exit 2 ;;
+  clang)
+    clangbuild="${KTZ_BUILD_DIR:-$root/build}-clang"
+    CC=clang CXX=clang++ cmake -S "$root" -B "$clangbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTZ_BUILD_BENCH=OFF
+    cmake --build "$clangbuild" --parallel "$(nproc 2>/dev/null || echo 2)"
+    ;;
+  fuzz)
+    shift
+    seconds="${1:-30}"
+    [ $# -gt 0 ] && shift
+    run_fuzz "$seconds" "$@"
+    ;;
+  *) echo "usage: $0 [run|test|build|sanitize|clang|fuzz [SECONDS] [TARGET...]]" >&2; exit 2 ;;
 esac

@@ -162,9 +162,14 @@ void Scene::ReadStaged(const json& document, Staged& staged) {
 
 bool Scene::ReplaceFromJson(const json& document, const std::string& path, std::string& error) {
     Staged staged;
+    // What components find wrong while they are read and created is told once, after the load.
+    JsonWarningScope warnings;
     try {
         ReadStaged(document, staged);
     } catch (const JsonReadError& e) {
+        error = (path.empty() ? std::string("scene") : path) + ": " + e.what();
+        return false;
+    } catch (const json::exception& e) {
         error = (path.empty() ? std::string("scene") : path) + ": " + e.what();
         return false;
     }
@@ -176,6 +181,7 @@ bool Scene::ReplaceFromJson(const json& document, const std::string& path, std::
     optionsMenu.clear();
     confirmMenu.clear();
     for (Space* s : staged.onCreateOrder) s->OnCreate();
+    warnings.ReportFor(path.empty() ? std::string("scene") : path);
     return true;
 }
 
@@ -219,10 +225,14 @@ bool Scene::CheckFile(const std::string& path, std::string& error) {
     json document;
     if (!ReadJsonFile(path, document, error)) return false;
     Staged staged;
+    JsonWarningScope warnings; // told by the read that keeps the scene
     try {
         JsonCheckOnlyScope checkOnly;
         ReadStaged(document, staged);
     } catch (const JsonReadError& e) {
+        error = path + ": " + e.what();
+        return false;
+    } catch (const json::exception& e) {
         error = path + ": " + e.what();
         return false;
     }

@@ -29,7 +29,7 @@ TEST(MainEngineConfig, EditorSwitchSelectsModeAndWindow) {
         {"absent", std::nullopt, true, 0},
         {"true", R"({ "editorActive": true })", true, 0},
         {"false", R"({ "editorActive": false, "graphics": { "lightingEnabled": 1 } })", false, 0},
-        {"key missing", R"({ "graphics": {} })", true, 0},
+        {"key missing", R"({ "graphics": { "lightingEnabled": 0 } })", true, 0},
         {"not JSON", "{ editorActive: false", true, 1},
         {"not a boolean", R"({ "editorActive": 0 })", true, 1},
         {"not an object", R"([ false ])", true, 1},

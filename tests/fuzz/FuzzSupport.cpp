@@ -1,0 +1,106 @@
+#include "FuzzSupport.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "Animation/Runtime/RigCommon.h"
+#include "Core/KTZAssert.h"
+#include "Core/KTZFactory.h"
+#include "Core/KTZMainEngine.h"
+#include "Core/KTZSystems.h"
+#include "Game/GameRegistration.h"
+#include "Platform/KTZPlatformHeadless.h"
+
+namespace KTZFuzz {
+
+namespace {
+std::string& CurrentInput() {
+    static std::string path;
+    return path;
+}
+
+const std::filesystem::path& Scratch() {
+    static const std::filesystem::path folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ktz-fuzz-XXXXXX").string();
+        const char* made = mkdtemp(pattern.data());
+        if (!made) std::abort();
+        return std::filesystem::path(made);
+    }();
+    return folder;
+}
+
+// Ends the run as a crash. The runner closes standard error to keep the reports of the engine out
+// of its log, so the reason also goes to the file KTZ_FUZZ_LOG names.
+[[noreturn]] void Fail(const std::string& why) {
+    std::fprintf(stderr, "fuzz: %s\n", why.c_str());
+    if (const char* log = std::getenv("KTZ_FUZZ_LOG"))
+        if (FILE* out = std::fopen(log, "a")) {
+            std::fprintf(out, "fuzz: %s\n", why.c_str());
+            std::fclose(out);
+        }
+    std::abort();
+}
+
+void InstallHandlers() {
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    KTZ::SetReportHandler([](const KTZ::Report& report) {
+        if (report.caption != "ERROR!")
+            Fail(report.caption + " (only error reports may come from a bad file)\n" + report.text);
+        ExpectNamesInput(report.message, "report");
+        return KTZ::ReportAnswer::Ignore;
+    });
+    rig::SetErrorHandler([](const std::string& message) { ExpectNamesInput(message, "skeleton run-time report"); });
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(Scratch(), ec);
+    });
+}
+} // namespace
+
+void EnterSourceRoot() {
+    std::filesystem::current_path(KTZ_SOURCE_DIR);
+    InstallHandlers();
+}
+
+void StartEngine() {
+    static bool started = false;
+    if (started) return;
+    started = true;
+    EnterSourceRoot();
+    static KTZ::HeadlessPlatform platform;
+    KTZ::SetPlatform(&platform);
+    KTZ::SetGameRegistration(&Game::RegisterGameTypes);
+    // Start-up reads the shipped configuration and imports the shipped assets: reports from
+    // there are not about an input, so they are let through while it runs.
+    CurrentInput() = "";
+    KTZ::MainEngine* engine = KTZ::GetSystem<KTZ::MainEngine>();
+    if (!engine->Initialize()) Fail("the engine did not start");
+    // Torn down before the leak check at exit, as the game does at its end.
+    std::atexit([] {
+        KTZ::GetSystem<KTZ::MainEngine>()->EndRun();
+        KTZ::DestroyAllSystems();
+        KTZ::SetPlatform(nullptr);
+    });
+    engine->editorActive = false;
+}
+
+std::string WriteInput(const std::string& name, const uint8_t* data, size_t size) {
+    InstallHandlers();
+    const std::filesystem::path file = Scratch() / name;
+    std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), long(size));
+    CurrentInput() = file.string();
+    return CurrentInput();
+}
+
+void ExpectNamesInput(const std::string& message, const char* what) {
+    const std::string& input = CurrentInput();
+    if (input.empty() || message.find(input) != std::string::npos) return;
+    Fail(std::string("a ") + what + " does not name the file \"" + input + "\":\n" + message);
+}
+
+} // namespace KTZFuzz
