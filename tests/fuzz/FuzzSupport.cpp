@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include <unistd.h>
+
 #include "Animation/Runtime/RigCommon.h"
 #include "Core/KTZAssert.h"
 #include "Core/KTZFactory.h"
@@ -24,7 +26,13 @@ std::string& CurrentInput() {
 
 const std::filesystem::path& Scratch() {
     static const std::filesystem::path folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "ktz-fuzz-XXXXXX").string();
+        // In memory where there is such a folder: rewriting a file on disk for every input costs a
+        // flush of the disk each time.
+        std::error_code ec;
+        const bool shm = std::filesystem::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0;
+        std::string pattern =
+            ((shm ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) / "ktz-fuzz-XXXXXX")
+                .string();
         const char* made = mkdtemp(pattern.data());
         if (!made) std::abort();
         return std::filesystem::path(made);

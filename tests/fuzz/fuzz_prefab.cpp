@@ -3,6 +3,7 @@
 
 #include "Core/KTZArchetype.h"
 #include "Core/KTZGameObject.h"
+#include "Core/KTZJsonRead.h"
 #include "Core/KTZScene.h"
 #include "Core/KTZSpace.h"
 #include "Core/KTZSystems.h"
@@ -20,8 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     if (KTZ::GameObject* object = KTZ::InstantiatePrefab(archetype, space, "Fuzzed")) {
+        // What its components find wrong on creation is told naming the prefab, as a scene load does.
+        KTZ::JsonWarningScope warnings;
         object->OnCreate();
         object->Initialize();
+        warnings.ReportFor(path);
         space->Destroy(object);
     }
     space->FlushDestroyed();

@@ -113,6 +113,8 @@ std::string JsonReadLocation() {
     std::string where;
     bool seenObject = false;
     bool lastUnnamed = false;
+    int names = 0;
+    constexpr int kMaxNamesShown = 8;
     for (const JsonReadScope* s = Innermost(); s; s = s->Outer()) {
         const std::string* objectName = s->ObjectName();
         if (s->List() && !objectName) {
@@ -125,6 +127,10 @@ std::string JsonReadLocation() {
             continue;
         }
         if (!objectName) continue;
+        if (++names > kMaxNamesShown) {
+            where += " in ..."; // deep nesting: the innermost objects say enough
+            break;
+        }
         if (!seenObject)
             where += (where.empty() ? "object \"" : " of object \"") + *objectName + "\"";
         else

@@ -57,6 +57,30 @@ const char* FormatProblem(const std::string& path, const std::vector<unsigned ch
         return startsWith(jpeg, sizeof jpeg) ? nullptr : "it is not a JPEG file";
     return "only .png and .jpg files are images";
 }
+// What makes a PNG file unfit to be handed to the decoder, which sets aside memory for what a
+// file declares before it finds the data missing: a chunk that claims more bytes than the file
+// holds (a few bytes can claim a gigabyte), or rows that the file is too small to hold (deflate
+// packs at most 1032 bytes into one). Null when neither.
+const char* PngProblem(const std::vector<unsigned char>& bytes, int w, int h) {
+    auto be32 = [&](size_t at) {
+        return (uint32_t(bytes[at]) << 24) | (uint32_t(bytes[at + 1]) << 16) | (uint32_t(bytes[at + 2]) << 8) |
+               uint32_t(bytes[at + 3]);
+    };
+    for (size_t at = 8; at + 8 <= bytes.size();) {
+        const uint32_t length = be32(at);
+        if (length > bytes.size() - at - 8 || bytes.size() - at - 8 - length < 4)
+            return "a chunk claims more bytes than the file holds (a cut-off or damaged file)";
+        if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) break;
+        at += 12 + size_t(length);
+    }
+    if (bytes.size() < 26) return "the file is cut off";
+    const int depth = bytes[24], color = bytes[25];
+    const int channels = color == 2 ? 3 : color == 4 ? 2 : color == 6 ? 4 : 1;
+    const unsigned long long rowBytes = (unsigned long long)w * unsigned(channels) * unsigned(depth) / 8 + 2;
+    if (rowBytes * (unsigned long long)h > 1032ull * bytes.size() + 4096)
+        return "the file is too short for the pixels it declares (a cut-off or damaged file)";
+    return nullptr;
+}
 } // namespace
 
 bool Texture::LoadFromFile(const std::string& path, std::string* error) {
@@ -88,6 +112,10 @@ bool Texture::LoadFromFile(const std::string& path, std::string* error) {
         return fail("declares " + std::to_string(w) + " x " + std::to_string(h) +
                     " pixels, more than an image may have (sides up to " + std::to_string(kMaxImageSide) + ", " +
                     std::to_string(kMaxImageBytes >> 20) + " MB of pixels)");
+
+    if (bytes[0] == 0x89)
+        if (const char* problem = PngProblem(bytes, w, h))
+            return fail("declares " + std::to_string(w) + " x " + std::to_string(h) + " pixels, but " + problem);
 
     unsigned char* decoded = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &channels, 4);
     if (!decoded || w <= 0 || h <= 0) {
