@@ -3,8 +3,9 @@
 #   tools/brakenfall.sh run    install what is missing, build, start the game
 #   tools/brakenfall.sh test   install what is missing, build, run every test (under Xvfb without a display)
 #   tools/brakenfall.sh build  install what is missing and build only
-#   tools/brakenfall.sh sanitize   the tests built with the address and undefined-behaviour sanitizers
-#   tools/brakenfall.sh clang      build everything, tests included, with clang
+#   tools/brakenfall.sh sanitize   the tests built with clang and the address and undefined-behaviour
+#                                  sanitizers
+#   tools/brakenfall.sh clang      build everything, tests and benchmarks included, with clang
 #   tools/brakenfall.sh fuzz [SECONDS] [TARGET...]
 #                                  build the fuzz targets (clang, libFuzzer, sanitizers) and run each
 #                                  for SECONDS (default 30) on its seeds; fails on any crash, leak,
@@ -120,8 +121,10 @@ case "$mode" in
     ;;
   build) ;;
   sanitize)
+    # Built with clang, so that this one build is also the whole-project clang build CI asks for
+    # (the plain build above is GCC's).
     asan="${KTZ_BUILD_DIR:-$root/build}-sanitize"
-    cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKTZ_SANITIZE=ON -DKTZ_BUILD_BENCH=OFF
+    CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKTZ_SANITIZE=ON
     cmake --build "$asan" --parallel "$(nproc 2>/dev/null || echo 2)"
     cd "$asan"
     export KTZ_REPORT="${KTZ_REPORT:-ignore}" LIBGL_ALWAYS_SOFTWARE=1
@@ -133,7 +136,7 @@ case "$mode" in
     ;;
   clang)
     clangbuild="${KTZ_BUILD_DIR:-$root/build}-clang"
-    CC=clang CXX=clang++ cmake -S "$root" -B "$clangbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTZ_BUILD_BENCH=OFF
+    CC=clang CXX=clang++ cmake -S "$root" -B "$clangbuild" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
     cmake --build "$clangbuild" --parallel "$(nproc 2>/dev/null || echo 2)"
     ;;
   fuzz)
