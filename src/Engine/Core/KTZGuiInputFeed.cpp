@@ -60,12 +60,12 @@ void FeedGuiInput() {
     for (int i = 0; i < 256; ++i) io.KeysDown[i] = false;
     for (uint8_t code : input->pressedKeys) io.KeysDown[code] = true;
 
-    bool upper = GetPlatform().IsCapsLockOn() || input->KeyPressed(16);
+    bool upper = GetPlatform().IsCapsLockOn() || input->KeyPressed(kKeyShift);
     for (uint8_t code : input->triggeredKeys)
         if (uint32_t c = GuiCharacterForKey(code, upper)) io.AddInputCharacter(c);
 
-    io.KeyCtrl = input->KeyPressed(17);
-    io.KeyShift = input->KeyPressed(16);
+    io.KeyCtrl = input->KeyPressed(kKeyCtrl);
+    io.KeyShift = input->KeyPressed(kKeyShift);
     io.KeyAlt = false;
     io.KeySuper = false;
 }

@@ -10,6 +10,7 @@
 
 #include "Core/KTZBase.h"
 #include "Math/KTVec2.h"
+#include "Platform/KTZKeyCodes.h"
 #include "Platform/KTZPlatform.h"
 
 namespace KTZ {

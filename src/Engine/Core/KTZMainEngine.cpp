@@ -140,7 +140,7 @@ void MainEngine::BeginRun() {
 
 bool MainEngine::ShouldContinue() {
     Input* input = GetSystem<Input>();
-    if (input->KeyTriggered(115) && input->keys[10] != 0) return false;
+    if (input->KeyTriggered(kKeyF4) && input->keys[kKeyAlt] != 0) return false;
     if (!GetSystem<Window>()->open) return false;
     return !quit;
 }
@@ -188,7 +188,7 @@ void MainEngine::PauseCheck() {
     Scene* scene = GetSystem<Scene>();
     Input* input = GetSystem<Input>();
     if (!scene->hasPauseMenu) return;
-    if (!input->PadButtonTriggered(0, 0x0010) && !input->KeyTriggered(27)) return;
+    if (!input->PadButtonTriggered(0, kPadStart) && !input->KeyTriggered(kKeyEscape)) return;
     if (scene->optionsOpen) scene->ToggleOptions();
     if (scene->paused) GetSystem<AudioSystem>()->ResumeAll();
     scene->paused = !scene->paused;

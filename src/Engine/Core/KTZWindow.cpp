@@ -95,7 +95,7 @@ int64_t Window::WindowProc(const PlatformMessage& m) {
         case WM_SYSKEYUP: {
             bool down = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
             uint32_t code = uint32_t(m.wParam) & 0xFFu;
-            input->keys[code == 18 ? 10 : code] = down ? 1 : 0;
+            input->keys[code == uint32_t(kKeyAltPlatform) ? uint32_t(kKeyAlt) : code] = down ? 1 : 0;
             return 0;
         }
         case WM_LBUTTONDOWN: input->mouseButtons[0] = 1; return 0;

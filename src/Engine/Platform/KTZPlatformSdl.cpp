@@ -1,6 +1,7 @@
 // KTZPlatformSdl.cpp
 // The desktop back-end on SDL2: one OpenGL window, the event pump translated into window
 // messages, the performance counter, game controllers as pad slots and report boxes.
+#include "Platform/KTZKeyCodes.h"
 #include "Platform/KTZKeyMap.h"
 #include "Platform/KTZPadRecord.h"
 #include "Platform/KTZPlatform.h"
@@ -23,20 +24,20 @@ uint16_t PadButtonBits(SDL_GameController* pad) {
         uint16_t mask;
     };
     static constexpr Pair kPairs[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x0001},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x0002},
-        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x0004},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x0008},
-        {SDL_CONTROLLER_BUTTON_START, 0x0010},
-        {SDL_CONTROLLER_BUTTON_BACK, 0x0020},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0x0040},
-        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0x0080},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x0100},
-        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x0200},
-        {SDL_CONTROLLER_BUTTON_A, 0x1000},
-        {SDL_CONTROLLER_BUTTON_B, 0x2000},
-        {SDL_CONTROLLER_BUTTON_X, 0x4000},
-        {SDL_CONTROLLER_BUTTON_Y, 0x8000},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, kPadDpadUp},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, kPadDpadDown},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, kPadDpadLeft},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, kPadDpadRight},
+        {SDL_CONTROLLER_BUTTON_START, kPadStart},
+        {SDL_CONTROLLER_BUTTON_BACK, kPadBack},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, kPadLeftThumb},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, kPadRightThumb},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, kPadLeftShoulder},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, kPadRightShoulder},
+        {SDL_CONTROLLER_BUTTON_A, kPadA},
+        {SDL_CONTROLLER_BUTTON_B, kPadB},
+        {SDL_CONTROLLER_BUTTON_X, kPadX},
+        {SDL_CONTROLLER_BUTTON_Y, kPadY},
     };
     uint16_t bits = 0;
     for (const Pair& p : kPairs)

@@ -12,11 +12,6 @@ namespace Game {
 
 using namespace KTZ;
 
-namespace {
-constexpr uint32_t kPadA = 0x1000;
-constexpr uint32_t kPadStart = 0x0010;
-} // namespace
-
 SceneHandler::SceneHandler() : stopwatchStart(FRC::Now()) {}
 
 void SceneHandler::FromJson(const json& value) {
@@ -51,7 +46,7 @@ void SceneHandler::Update() {
     if (elapsed > timeToChange) ChangeScene();
     Input* input = GetSystem<Input>();
     bool skip =
-        input->MouseTriggered(0) || input->KeyTriggered(32) || input->KeyTriggered(27) || input->KeyTriggered(13);
+        input->MouseTriggered(0) || input->KeyTriggered(kKeySpace) || input->KeyTriggered(kKeyEscape) || input->KeyTriggered(kKeyEnter);
     if (!skip && input->pads[0].connected)
         skip = input->PadButtonTriggered(0, kPadA) || input->PadButtonTriggered(0, kPadStart);
     if (skip) ChangeScene();
