@@ -4,7 +4,7 @@
 #   tools/brakenfall.sh test   install what is missing, build, run every test (under Xvfb without a display)
 #   tools/brakenfall.sh build  install what is missing and build only
 #   tools/brakenfall.sh sanitize   the tests built with clang and the address and undefined-behaviour
-#                                  sanitizers
+#                                  sanitizers (the same build holds the fuzz targets)
 #   tools/brakenfall.sh clang      build everything, tests and benchmarks included, with clang
 #   tools/brakenfall.sh fuzz [SECONDS] [TARGET...]
 #                                  build the fuzz targets (clang, libFuzzer, sanitizers) and run each
@@ -56,14 +56,22 @@ with_display() {
 }
 
 # The fuzz targets and their seeds (tests/fuzz/seeds.txt); the corpus grows in the build folder.
+# One clang build with the address and undefined-behaviour sanitizers and the fuzzer's coverage
+# instrumentation: the sanitizer tests, the project's clang build and the fuzz targets all come
+# from it (at -O1, so that fuzzing is quick enough and a slow input means a slow reader).
+sanitized="${KTZ_BUILD_DIR:-$root/build}-sanitize"
+build_sanitized() {
+  CC=clang CXX=clang++ cmake -S "$root" -B "$sanitized" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DKTZ_SANITIZE=ON -DKTZ_FUZZ=ON
+  cmake --build "$sanitized" --parallel "$(nproc 2>/dev/null || echo 2)"
+}
+
+# The fuzz targets and their seeds (tests/fuzz/seeds.txt); the corpus grows in the build folder.
 run_fuzz() {
   local seconds="$1"
   shift
-  local fuzz="${KTZ_BUILD_DIR:-$root/build}-fuzz" jobs failed=()
-  jobs="$(nproc 2>/dev/null || echo 2)"
-  CC=clang CXX=clang++ cmake -S "$root" -B "$fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKTZ_FUZZ=ON \
-    -DKTZ_BUILD_TESTS=OFF -DKTZ_BUILD_BENCH=OFF
-  cmake --build "$fuzz" --parallel "$jobs"
+  local fuzz="$sanitized" failed=()
+  build_sanitized
   export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export KTZ_REPORT=ignore
   shopt -s nullglob
@@ -121,11 +129,8 @@ case "$mode" in
     ;;
   build) ;;
   sanitize)
-    # Built with clang, so that this one build is also the whole-project clang build CI asks for
-    # (the plain build above is GCC's).
-    asan="${KTZ_BUILD_DIR:-$root/build}-sanitize"
-    CC=clang CXX=clang++ cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKTZ_SANITIZE=ON
-    cmake --build "$asan" --parallel "$(nproc 2>/dev/null || echo 2)"
+    build_sanitized
+    asan="$sanitized"
     cd "$asan"
     export KTZ_REPORT="${KTZ_REPORT:-ignore}" LIBGL_ALWAYS_SOFTWARE=1
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
