@@ -20,6 +20,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libglew-dev libgl-dev libimgui-dev nlohmann-json3-dev libstb-dev
   libopenal-dev libmpg123-dev
+  python3 lame
+  fonts-quicksand
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri x11-utils xdotool
   clang libclang-rt-14-dev

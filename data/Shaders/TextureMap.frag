@@ -1,8 +1,9 @@
 #version 330 core
-// Sprites: texture times the modulation colour. With useRepeat the texture is tiled repeatX by
+// Sprites: texture times the vertex colour and the modulation colour. With useRepeat the texture is tiled repeatX by
 // repeatY times inside uv_min .. uv_max (the whole texture, or one atlas region). When lit, the
 // colour is multiplied by the light map at this pixel (ambient colour where no light falls).
 in vec2 texCoord;
+in vec4 vertexColor;
 
 uniform sampler2D ts_diffuse;
 uniform sampler2D ts_Lights;
@@ -26,7 +27,7 @@ void main()
         vec2 t = (uv - uv_min) / max(abs(range), vec2(1e-6));
         uv = uv_min + fract(t * vec2(repeatX, repeatY)) * range;
     }
-    vec4 color = texture(ts_diffuse, uv) * uModColor;
+    vec4 color = texture(ts_diffuse, uv) * vertexColor * uModColor;
     if (lightEnabled != 0)
     {
         vec4 light = texture(ts_Lights, gl_FragCoord.xy / fbSize);

@@ -21,6 +21,7 @@ trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 export XDG_RUNTIME_DIR="$work/run"   # a lock of our own, apart from any game the developer runs
 mkdir -p "$XDG_RUNTIME_DIR"
 export KTZ_REPORT=ignore
+export ALSOFT_DRIVERS=null         # silent, whatever sound device the machine has
 
 # The id of a mapped window captioned Brakenfall, from one query of the whole tree (a search that
 # walks windows one by one can trip over windows other programs close meanwhile).

@@ -1,10 +1,13 @@
+#include "Audio/KTZAudioSourceComp.h"
+#include "Audio/KTZSound.h"
 #include "Core/KTZFactory.h"
 #include "Core/KTZTypeRegistration.h"
 
 namespace KTZ {
 
-void RegisterAudioTypes(Factory& /*factory*/) {
-    // The creatable classes of this subsystem are registered here as they are written.
+void RegisterAudioTypes(Factory& factory) {
+    factory.Register<Sound>();
+    factory.Register<AudioSourceComp>();
 }
 
 } // namespace KTZ

@@ -3,6 +3,8 @@
 #include "Graphics/Components/KTZCamera.h"
 #include "Graphics/Components/KTZLightComp.h"
 #include "Graphics/Components/KTZRenderable.h"
+#include "Graphics/Components/KTZTextRenderable.h"
+#include "Graphics/KTZFont.h"
 #include "Graphics/KTZModel.h"
 #include "Graphics/KTZShader.h"
 #include "Graphics/KTZTexture.h"
@@ -25,6 +27,9 @@ void RegisterGraphicsTypes(Factory& factory) {
     factory.Register<Renderable>();
     factory.Register<LightComp>();
     factory.Register<Camera>();
+    factory.Register<FontInfo>();
+    factory.Register<TResource<FontInfo>>();
+    factory.Register<TextRenderable>();
 }
 
 } // namespace KTZ

@@ -1,16 +1,20 @@
 // KTZTextureAtlas.h
-// A packed texture with named regions, read from an .atlas file; each page image is a texture
-// resource of the resource manager. The reading of atlas files arrives with the skeletal
-// animation components; until then an atlas has no regions and a renderable that names one
-// draws nothing.
+// A packed texture with named regions, read from an .atlas file (the skeleton run-time's text
+// atlas) through the engine's texture loader, so each page image is a texture resource of the
+// resource manager. A renderable that names a region the atlas lacks draws nothing.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/KTZBase.h"
 #include "Math/KTVec2.h"
 #include "Resources/KTZResource.h"
+
+namespace rig {
+class Atlas;
+}
 
 namespace KTZ {
 
@@ -20,6 +24,13 @@ class TextureAtlas : public IBase {
 public:
     KTZ_RTTI(TextureAtlas, IBase)
 
+    TextureAtlas();
+    ~TextureAtlas() override;
+
+    // Reads an atlas file and finds its page images; false with `error` naming the file and the
+    // fault (unreadable, malformed, a page image that was not imported), leaving no regions.
+    bool Load(const std::string& path, std::string& error);
+
     // One region: its page, its corners in texture space (bottom row first) and its size in
     // pixels before packing.
     struct Region {
@@ -28,6 +39,7 @@ public:
         KTVec2 lower;
         KTVec2 upper;
         KTVec2 size;
+        bool rotated = false; // stored turned 90 degrees counter-clockwise on the page
     };
 
     // The page of a region (exact, case-sensitive name), or null when there is no such region.
@@ -54,9 +66,13 @@ public:
         return names;
     }
 
+    // The region of that exact name, or null.
+    const Region* FindRegion(const std::string& regionName) const { return Find(regionName); }
+
     std::vector<Region> regions; // in atlas order
 
 private:
+    std::unique_ptr<rig::Atlas> source_;
     const Region* Find(const std::string& regionName) const {
         for (const Region& r : regions)
             if (r.name == regionName) return &r;

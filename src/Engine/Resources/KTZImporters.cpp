@@ -121,10 +121,4 @@ IResource* ModelImporter::Import(const std::string& path, bool lazy) {
     return resource;
 }
 
-IResource* AtlasImporter::Import(const std::string& /*path*/, bool /*lazy*/) {
-    // Atlas files are read once the skeletal animation run-time is wired in; until then the key
-    // is known and the atlas holds nothing.
-    return new TResource<TextureAtlas>();
-}
-
 } // namespace KTZ

@@ -60,6 +60,14 @@ public:
     std::string GetResourceTypeName() const override { return "TextureAtlas"; }
 };
 
+// .spinedata: a JSON object naming a skeleton ("jsonPath") and its atlas ("atlasFile").
+class SpineDataImporter : public IResourceImporter {
+public:
+    KTZ_RTTI(SpineDataImporter, IResourceImporter)
+    IResource* Import(const std::string& path, bool lazy) override;
+    std::string GetResourceTypeName() const override { return "SpineData"; }
+};
+
 // A resource of a kind whose engine type has not been written yet: it files the key in the right
 // bucket and holds nothing.
 class PendingResource : public IResource {
@@ -87,25 +95,18 @@ private:
     std::string bucket_;
 };
 
-class FontImporter : public PendingImporter {
+// .ttf: baked into a glyph atlas (Graphics/KTZFontImporter.cpp); the atlas image is written next
+// to the font and filed as the texture of the same name with ".png".
+class FontImporter : public IResourceImporter {
 public:
-    KTZ_RTTI(FontImporter, PendingImporter)
-    FontImporter() : PendingImporter("FontInfo") {}
-};
-class SoundImporter : public PendingImporter {
-public:
-    KTZ_RTTI(SoundImporter, PendingImporter)
-    SoundImporter() : PendingImporter("Sound") {}
+    KTZ_RTTI(FontImporter, IResourceImporter)
+    IResource* Import(const std::string& path, bool lazy) override;
+    std::string GetResourceTypeName() const override { return "FontInfo"; }
 };
 class ArchetypeImporter : public PendingImporter {
 public:
     KTZ_RTTI(ArchetypeImporter, PendingImporter)
     ArchetypeImporter() : PendingImporter("Archetype") {}
-};
-class SpineDataImporter : public PendingImporter {
-public:
-    KTZ_RTTI(SpineDataImporter, PendingImporter)
-    SpineDataImporter() : PendingImporter("SpineData") {}
 };
 
 } // namespace KTZ

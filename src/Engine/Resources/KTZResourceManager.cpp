@@ -1,5 +1,6 @@
 #include "Resources/KTZResourceManager.h"
 
+#include "Audio/KTZSoundImporter.h"
 #include "Core/KTZAssert.h"
 #include "Platform/KTZFiles.h"
 #include "Resources/KTZImporters.h"

@@ -10,10 +10,7 @@ namespace rig {
 namespace {
 constexpr int kBezierPoints = 11; // both ends plus 9 inner points, (x, y) each
 
-bool IsVertexType(const Attachment* a) {
-    return a && (a->GetType() == AttachmentType::Mesh || a->GetType() == AttachmentType::BoundingBox ||
-                 a->GetType() == AttachmentType::Clipping);
-}
+bool IsVertexType(const Attachment* a) { return VertexAttachment::From(a) != nullptr; }
 
 void SetSetupAttachment(Skeleton& skeleton, Slot& slot) {
     const std::string& name = slot.GetData().attachmentName;
@@ -100,83 +97,111 @@ float CurveTimeline::Sample(int value, float t) const {
 // ---------------------------------------------------------------------------------- Bones
 
 BoneTimeline::BoneTimeline(size_t frameCount, int boneIndex, BoneProperty property)
-    : CurveTimeline(frameCount, 1), boneIndex_(boneIndex), property_(property) {
-    propertyIds_.push_back(MakePropertyId(PropertyKind((int)PropertyKind::Rotate + (int)property), boneIndex));
+    : CurveTimeline(frameCount, 1), boneIndex_(boneIndex), property_{property, property} {
+    AddProperty(property);
+    if (property == BoneProperty::Rotate) timelineKind_ = TimelineKind::Rotate;
 }
 
-void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha, MixBlend blend,
-                         MixDirection) const {
-    Bone& bone = *skeleton.GetBones()[boneIndex_];
-    if (!bone.active) return;
-    const BoneData& d = bone.GetData();
-    float* cur = nullptr;
-    float setup = 0;
-    switch (property_) {
-        case BoneProperty::Rotate:
-            cur = &bone.rotation;
-            setup = d.rotation;
-            break;
-        case BoneProperty::X:
-            cur = &bone.x;
-            setup = d.x;
-            break;
-        case BoneProperty::Y:
-            cur = &bone.y;
-            setup = d.y;
-            break;
-        case BoneProperty::ScaleX:
-            cur = &bone.scaleX;
-            setup = d.scaleX;
-            break;
-        case BoneProperty::ScaleY:
-            cur = &bone.scaleY;
-            setup = d.scaleY;
-            break;
-        case BoneProperty::ShearX:
-            cur = &bone.shearX;
-            setup = d.shearX;
-            break;
-        case BoneProperty::ShearY:
-            cur = &bone.shearY;
-            setup = d.shearY;
-            break;
-    }
+BoneTimeline::BoneTimeline(size_t frameCount, int boneIndex, BoneProperty first, BoneProperty second)
+    : CurveTimeline(frameCount, 2), boneIndex_(boneIndex), property_{first, second} {
+    AddProperty(first);
+    AddProperty(second);
+}
 
-    if (time < times_[0]) {
-        if (blend == MixBlend::Setup)
-            *cur = setup;
-        else if (blend == MixBlend::First)
-            *cur += (setup - *cur) * alpha;
-        return;
-    }
-    const float tv = Sample(0, time);
+void BoneTimeline::AddProperty(BoneProperty property) {
+    // Shear x and y count as one property when fades decide what to hold.
+    BoneProperty id = property == BoneProperty::ShearY ? BoneProperty::ShearX : property;
+    PropertyId pid = MakePropertyId(PropertyKind((int)PropertyKind::Rotate + (int)id), boneIndex_);
+    if (std::find(propertyIds_.begin(), propertyIds_.end(), pid) == propertyIds_.end()) propertyIds_.push_back(pid);
+}
 
-    if (property_ == BoneProperty::ScaleX || property_ == BoneProperty::ScaleY) {
-        const float target = setup * tv; // scale keys are factors of the setup scale
-        switch (blend) {
-            case MixBlend::Setup: *cur = alpha == 1 ? target : setup + (target - setup) * alpha; break;
-            case MixBlend::First:
-            case MixBlend::Replace: *cur += (target - *cur) * alpha; break;
-            case MixBlend::Add: *cur += (target - setup) * alpha; break;
+namespace {
+// Applies one sampled bone value `tv` (an offset, or a factor for scales) to `cur`.
+void ApplyBoneValue(BoneProperty property, float* cur, float setup, float tv, float alpha, MixBlend blend,
+                    MixDirection direction) {
+    if (property == BoneProperty::ScaleX || property == BoneProperty::ScaleY) {
+        const float x = setup * tv; // scale keys are factors of the setup scale
+        if (alpha == 1) {
+            *cur = blend == MixBlend::Add ? *cur + x - setup : x;
+            return;
+        }
+        if (blend == MixBlend::Add) {
+            *cur += (x - setup) * alpha;
+            return;
+        }
+        // Keep one side's sign and fade the size, so a mirrored part turns over instead of
+        // shrinking through zero.
+        const float s = blend == MixBlend::Setup ? setup : *cur;
+        auto sign = [](float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; };
+        if (direction == MixDirection::Out) {
+            *cur = s + (std::fabs(x) * sign(s) - s) * alpha;
+        } else {
+            const float b = std::fabs(s) * sign(x);
+            *cur = b + (x - b) * alpha;
         }
         return;
     }
-
-    // Rotation, translation and shear keys are offsets from the setup value.
+    // Rotation, translation and shear keys are offsets from the setup value (rotations are not
+    // wrapped: a key of 360 turns all the way round).
     switch (blend) {
         case MixBlend::Setup: *cur = setup + tv * alpha; break;
         case MixBlend::First:
-        case MixBlend::Replace: {
-            float target = setup + tv;
-            if (alpha == 1)
-                *cur = target;
-            else if (property_ == BoneProperty::Rotate)
-                *cur += WrapDegrees(target - *cur) * alpha;
-            else
-                *cur += (target - *cur) * alpha;
-            break;
-        }
+        case MixBlend::Replace: *cur += (setup + tv - *cur) * alpha; break;
         case MixBlend::Add: *cur += tv * alpha; break;
+    }
+}
+} // namespace
+
+void BoneTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha, MixBlend blend,
+                         MixDirection direction) const {
+    Bone& bone = *skeleton.GetBones()[boneIndex_];
+    if (!bone.active) return;
+    const BoneData& d = bone.GetData();
+    const long frame = Search(time);
+    for (int v = 0; v < valueCount_; ++v) {
+        float* cur = nullptr;
+        float setup = 0;
+        switch (property_[v]) {
+            case BoneProperty::Rotate:
+                cur = &bone.rotation;
+                setup = d.rotation;
+                break;
+            case BoneProperty::X:
+                cur = &bone.x;
+                setup = d.x;
+                break;
+            case BoneProperty::Y:
+                cur = &bone.y;
+                setup = d.y;
+                break;
+            case BoneProperty::ScaleX:
+                cur = &bone.scaleX;
+                setup = d.scaleX;
+                break;
+            case BoneProperty::ScaleY:
+                cur = &bone.scaleY;
+                setup = d.scaleY;
+                break;
+            case BoneProperty::ShearX:
+                cur = &bone.shearX;
+                setup = d.shearX;
+                break;
+            case BoneProperty::ShearY:
+                cur = &bone.shearY;
+                setup = d.shearY;
+                break;
+        }
+        if (frame < 0) {
+            if (blend == MixBlend::Setup)
+                *cur = setup;
+            else if (blend == MixBlend::First)
+                *cur += (setup - *cur) * alpha;
+            continue;
+        }
+        const size_t f = (size_t)frame;
+        const float tv =
+            f + 1 < frameCount_ ? Interpolate(f, v, time, GetValue(f, v), GetValue(f + 1, v)) : GetValue(f, v);
+        ApplyBoneValue(property_[v], cur, setup, tv, alpha, blend, direction);
     }
 }
 
@@ -255,6 +280,7 @@ void ColorTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<con
 AttachmentTimeline::AttachmentTimeline(size_t frameCount, int slotIndex)
     : Timeline(frameCount), slotIndex_(slotIndex), names_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Attachment, slotIndex));
+    timelineKind_ = TimelineKind::Attachment;
 }
 
 void AttachmentTimeline::SetFrame(size_t frame, float time, std::optional<std::string> name) {
@@ -276,6 +302,10 @@ void AttachmentTimeline::Apply(Skeleton& skeleton, float, float time, std::vecto
     }
     const auto& name = names_[Search(time)];
     slot.SetAttachment(name ? skeleton.GetAttachment(slotIndex_, *name) : nullptr);
+}
+
+const std::optional<std::string>* AttachmentTimeline::NameAt(float time) const {
+    return time < times_[0] ? nullptr : &names_[Search(time)];
 }
 
 // --------------------------------------------------------------------------------- Deform
@@ -354,6 +384,7 @@ void DeformTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<co
 
 DrawOrderTimeline::DrawOrderTimeline(size_t frameCount) : Timeline(frameCount), orders_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::DrawOrder, 0));
+    timelineKind_ = TimelineKind::DrawOrder;
 }
 
 void DrawOrderTimeline::SetFrame(size_t frame, float time, std::optional<std::vector<int>> order) {
@@ -363,8 +394,8 @@ void DrawOrderTimeline::SetFrame(size_t frame, float time, std::optional<std::ve
 
 void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float, MixBlend blend,
                               MixDirection direction) const {
-    if (direction == MixDirection::Out && blend == MixBlend::Setup) {
-        SetSetupDrawOrder(skeleton);
+    if (direction == MixDirection::Out) {
+        if (blend == MixBlend::Setup) SetSetupDrawOrder(skeleton);
         return;
     }
     if (time < times_[0]) {
@@ -386,6 +417,7 @@ void DrawOrderTimeline::Apply(Skeleton& skeleton, float, float time, std::vector
 
 EventTimeline::EventTimeline(size_t frameCount) : Timeline(frameCount), events_(frameCount) {
     propertyIds_.push_back(MakePropertyId(PropertyKind::Event, 0));
+    timelineKind_ = TimelineKind::Event;
 }
 
 void EventTimeline::SetFrame(size_t frame, Event event) {
@@ -485,6 +517,120 @@ void TransformConstraintTimeline::Apply(Skeleton& skeleton, float, float time, s
             *cur[i] = setup[i] + (tv - setup[i]) * alpha;
         else
             *cur[i] += (tv - *cur[i]) * alpha;
+    }
+}
+
+// ------------------------------------------------------------------------------- Sequence
+
+SequenceTimeline::SequenceTimeline(size_t frameCount, int slotIndex, const Attachment* attachment,
+                                   const Sequence* sequence)
+    : Timeline(frameCount), slotIndex_(slotIndex), attachment_(attachment), sequence_(sequence), keys_(frameCount) {
+    propertyIds_.push_back(MakePropertyId(PropertyKind::Sequence, ((uint64_t)slotIndex << 24) | sequence->GetId()));
+}
+
+void SequenceTimeline::SetFrame(size_t frame, float time, SequenceMode mode, int index, float delay) {
+    times_[frame] = time;
+    keys_[frame] = {mode, index, delay};
+}
+
+void SequenceTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float, MixBlend blend,
+                             MixDirection) const {
+    Slot& slot = *skeleton.GetSlots()[slotIndex_];
+    if (!slot.GetBone().active) return;
+    const Attachment* shown = slot.GetAttachment();
+    if (shown != attachment_) {
+        // A linked mesh whose keys come from this mesh plays its frames too.
+        const VertexAttachment* v = VertexAttachment::From(shown);
+        if (!v || v->GetTimelineAttachment() != attachment_) return;
+    }
+    if (time < times_[0]) {
+        if (blend == MixBlend::Setup || blend == MixBlend::First) slot.sequenceIndex = -1;
+        return;
+    }
+    const size_t frame = (size_t)Search(time);
+    const Key& k = keys_[frame];
+    long long index = k.index;
+    const long long count = (long long)sequence_->regions.size();
+    if (k.mode != SequenceMode::Hold && count > 0) {
+        double steps = k.delay > 0 ? (time - times_[frame]) / k.delay + 0.00001 : 0;
+        if (!(steps < 1e9)) steps = 1e9;
+        index += (long long)steps;
+        const long long n = count * 2 - 2;
+        switch (k.mode) {
+            case SequenceMode::Once: index = std::min(count - 1, index); break;
+            case SequenceMode::Loop: index %= count; break;
+            case SequenceMode::Pingpong:
+                index = n == 0 ? 0 : index % n;
+                if (index >= count) index = n - index;
+                break;
+            case SequenceMode::OnceReverse: index = std::max(count - 1 - index, 0LL); break;
+            case SequenceMode::LoopReverse: index = count - 1 - (index % count); break;
+            case SequenceMode::PingpongReverse:
+                index = n == 0 ? 0 : (index + count - 1) % n;
+                if (index >= count) index = n - index;
+                break;
+            case SequenceMode::Hold: break;
+        }
+    }
+    slot.sequenceIndex = (int)index;
+}
+
+PathConstraintTimeline::PathConstraintTimeline(size_t frameCount, int constraintIndex, PathProperty property)
+    : CurveTimeline(frameCount, property == PathProperty::Mix ? 3 : 1), index_(constraintIndex), property_(property) {
+    const PropertyKind kind = property == PathProperty::Position  ? PropertyKind::PathPosition
+                              : property == PathProperty::Spacing ? PropertyKind::PathSpacing
+                                                                  : PropertyKind::PathMix;
+    propertyIds_.push_back(MakePropertyId(kind, constraintIndex));
+}
+
+void PathConstraintTimeline::Apply(Skeleton& skeleton, float, float time, std::vector<const Event*>*, float alpha,
+                                   MixBlend blend, MixDirection) const {
+    PathConstraint& c = *skeleton.GetPathConstraints()[index_];
+    if (!c.active) return;
+    const PathConstraintData& d = c.GetData();
+    float* cur[3];
+    float setup[3];
+    int n = 1;
+    switch (property_) {
+        case PathProperty::Position:
+            cur[0] = &c.position;
+            setup[0] = d.position;
+            break;
+        case PathProperty::Spacing:
+            cur[0] = &c.spacing;
+            setup[0] = d.spacing;
+            break;
+        case PathProperty::Mix:
+            cur[0] = &c.mixRotate;
+            cur[1] = &c.mixX;
+            cur[2] = &c.mixY;
+            setup[0] = d.mixRotate;
+            setup[1] = d.mixX;
+            setup[2] = d.mixY;
+            n = 3;
+            break;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (time < times_[0]) {
+            if (blend == MixBlend::Setup)
+                *cur[i] = setup[i];
+            else if (blend == MixBlend::First)
+                *cur[i] += (setup[i] - *cur[i]) * alpha;
+            continue;
+        }
+        const float tv = Sample(i, time);
+        switch (blend) {
+            case MixBlend::Setup: *cur[i] = setup[i] + (tv - setup[i]) * alpha; break;
+            case MixBlend::First:
+            case MixBlend::Replace: *cur[i] += (tv - *cur[i]) * alpha; break;
+            case MixBlend::Add:
+                // Position and spacing add; mixes have no sensible sum and replace.
+                if (property_ == PathProperty::Mix)
+                    *cur[i] += (tv - *cur[i]) * alpha;
+                else
+                    *cur[i] += tv * alpha;
+                break;
+        }
     }
 }
 

@@ -44,9 +44,16 @@ enum class PropertyKind : uint64_t {
     DrawOrder,
     Event,
     Ik,
-    Transform
+    Transform,
+    PathPosition,
+    PathSpacing,
+    PathMix,
+    Sequence
 };
 inline PropertyId MakePropertyId(PropertyKind kind, uint64_t index) { return ((uint64_t)kind << 48) | index; }
+
+// What the animation state must treat specially while mixing.
+enum class TimelineKind { Other, Rotate, Attachment, DrawOrder, Event };
 
 class Timeline {
 public:
@@ -60,7 +67,10 @@ public:
     float GetDuration() const { return times_.empty() ? 0.0f : times_.back(); }
     const std::vector<PropertyId>& GetPropertyIds() const { return propertyIds_; }
     // Attachment and draw-order timelines switch values without weighting.
-    virtual bool IsInstant() const { return false; }
+    bool IsInstant() const {
+        return timelineKind_ == TimelineKind::Attachment || timelineKind_ == TimelineKind::DrawOrder;
+    }
+    TimelineKind GetKind() const { return timelineKind_; }
 
 protected:
     explicit Timeline(size_t frameCount) : frameCount_(frameCount), times_(frameCount, 0.0f) {}
@@ -70,6 +80,7 @@ protected:
     size_t frameCount_;
     std::vector<float> times_;
     std::vector<PropertyId> propertyIds_;
+    TimelineKind timelineKind_ = TimelineKind::Other;
 };
 
 // Timelines whose values are interpolated between keys: linear, stepped or Bézier per value.
@@ -98,16 +109,19 @@ protected:
 
 enum class BoneProperty { Rotate, X, Y, ScaleX, ScaleY, ShearX, ShearY };
 
-// One local property of one bone (translate, scale and shear keys become two of these).
+// One local property of one bone, or two keyed together (translate, scale and shear keys: x, y).
 class BoneTimeline : public CurveTimeline {
 public:
     BoneTimeline(size_t frameCount, int boneIndex, BoneProperty property);
+    BoneTimeline(size_t frameCount, int boneIndex, BoneProperty first, BoneProperty second);
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
     int GetBoneIndex() const { return boneIndex_; }
+    BoneProperty GetProperty() const { return property_[0]; }
 
 private:
+    void AddProperty(BoneProperty property);
     int boneIndex_;
-    BoneProperty property_;
+    BoneProperty property_[2];
 };
 
 enum class ColorChannels { Rgba, Rgb, Alpha, Rgba2, Rgb2 };
@@ -129,7 +143,8 @@ public:
     AttachmentTimeline(size_t frameCount, int slotIndex);
     void SetFrame(size_t frame, float time, std::optional<std::string> name);
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
-    bool IsInstant() const override { return true; }
+    // The keyed name at `time` (an empty optional: no attachment), or null before the first key.
+    const std::optional<std::string>* NameAt(float time) const;
     int GetSlotIndex() const { return slotIndex_; }
 
 private:
@@ -158,7 +173,6 @@ public:
     // `order` lists slot indices in draw order; none restores the setup order.
     void SetFrame(size_t frame, float time, std::optional<std::vector<int>> order);
     void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
-    bool IsInstant() const override { return true; }
 
 private:
     std::vector<std::optional<std::vector<int>>> orders_;
@@ -199,6 +213,41 @@ public:
 
 private:
     int index_;
+};
+
+enum class SequenceMode { Hold, Once, Loop, Pingpong, OnceReverse, LoopReverse, PingpongReverse };
+
+// Which frame of a region or mesh sequence its slot shows.
+class SequenceTimeline : public Timeline {
+public:
+    // `attachment` is the region or mesh attachment whose `sequence` is keyed.
+    SequenceTimeline(size_t frameCount, int slotIndex, const Attachment* attachment, const Sequence* sequence);
+    void SetFrame(size_t frame, float time, SequenceMode mode, int index, float delay);
+    void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
+
+private:
+    struct Key {
+        SequenceMode mode;
+        int index;
+        float delay;
+    };
+    int slotIndex_;
+    const Attachment* attachment_;
+    const Sequence* sequence_;
+    std::vector<Key> keys_;
+};
+
+enum class PathProperty { Position, Spacing, Mix };
+
+// Path constraint position or spacing (one value), or its mixes (rotate, x, y).
+class PathConstraintTimeline : public CurveTimeline {
+public:
+    PathConstraintTimeline(size_t frameCount, int constraintIndex, PathProperty property);
+    void Apply(Skeleton&, float, float, std::vector<const Event*>*, float, MixBlend, MixDirection) const override;
+
+private:
+    int index_;
+    PathProperty property_;
 };
 
 class Animation {

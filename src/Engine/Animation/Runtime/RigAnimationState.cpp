@@ -71,6 +71,7 @@ TrackEntry* AnimationState::NewEntry(int track, const Animation* animation, bool
 }
 
 void AnimationState::Queue(EventType type, TrackEntry* entry, const Event* event) {
+    if (type == EventType::Start || type == EventType::End) animationsChanged_ = true;
     queue_.push_back({type, entry, event});
 }
 
@@ -118,6 +119,10 @@ void AnimationState::SetCurrent(int track, TrackEntry* entry, bool interrupt) {
         entry->mixingFrom = from;
         from->mixingTo = entry;
         entry->mixTime = 0;
+        // A fade cut short keeps the share it had reached, so the old pose does not jump back in.
+        if (from->mixingFrom && from->mixDuration > 0)
+            entry->interruptAlpha *= std::min(1.0f, from->mixTime / from->mixDuration);
+        from->timelinesRotation.clear(); // a rotation fade in starts over when mixing out
     }
     entry->started = true;
     Queue(EventType::Start, entry);
@@ -129,7 +134,7 @@ TrackEntry* AnimationState::SetAnimation(int track, const Animation* animation, 
     bool interrupt = true;
     TrackEntry* current = tracks_[track];
     if (current) {
-        if (current->trackLast == -1) {
+        if (current->nextTrackLast == -1) {
             // Never shown: replace it outright, and mix from whatever it was mixing from.
             TrackEntry* under = current->mixingFrom;
             tracks_[track] = under;
@@ -171,7 +176,8 @@ TrackEntry* AnimationState::AddAnimation(int track, const Animation* animation, 
     }
     last->next = entry;
     entry->previous = last;
-    if (delay <= 0) delay = std::max(0.0f, last->GetTrackComplete() - entry->mixDuration + delay);
+    // Not clamped: a negative result starts the entry as soon as the previous one is shown.
+    if (delay <= 0) delay += last->GetTrackComplete() - entry->mixDuration;
     entry->delay = delay;
     return entry;
 }
@@ -198,17 +204,27 @@ void AnimationState::ClearTracks() {
     tracks_.clear();
 }
 
+// Advances the outgoing entries below `to`, oldest first. True when the whole chain has faded.
 bool AnimationState::UpdateMixingFrom(TrackEntry* to, float delta) {
     TrackEntry* from = to->mixingFrom;
     if (!from) return true;
-    bool olderDone = UpdateMixingFrom(from, delta);
-    // A mix of 0 s still shows one applied frame of the mix before the old entry goes.
-    if (olderDone && to->mixTime >= to->mixDuration && to->trackLast >= 0) {
-        to->mixingFrom = nullptr;
-        from->mixingTo = nullptr;
-        QueueEnd(from);
-        QueueDispose(from);
-        return true;
+    const bool finished = UpdateMixingFrom(from, delta);
+    from->animationLast = from->nextAnimationLast;
+    from->trackLast = from->nextTrackLast;
+    // mixTime > 0: the outgoing entry has been applied at least once during the fade.
+    if (to->mixTime > 0 && to->mixTime >= to->mixDuration) {
+        // An entry still holding some of its timelines (total alpha above 0) stays until they are
+        // let go; a 0 s fade is one frame long whatever it holds.
+        if (from->totalAlpha == 0 || to->mixDuration == 0) {
+            to->mixingFrom = from->mixingFrom;
+            if (from->mixingFrom) from->mixingFrom->mixingTo = to;
+            to->interruptAlpha = from->interruptAlpha;
+            from->mixingFrom = nullptr;
+            from->mixingTo = nullptr;
+            QueueEnd(from);
+            QueueDispose(from);
+        }
+        return finished;
     }
     from->trackTime += delta * from->timeScale;
     to->mixTime += delta;
@@ -220,6 +236,8 @@ void AnimationState::Update(float delta) {
     for (size_t i = 0; i < tracks_.size(); ++i) {
         TrackEntry* e = tracks_[i];
         if (!e) continue;
+        e->animationLast = e->nextAnimationLast;
+        e->trackLast = e->nextTrackLast;
         float d = delta * e->timeScale;
         if (e->delay > 0) {
             e->delay -= d;
@@ -228,78 +246,269 @@ void AnimationState::Update(float delta) {
             e->delay = 0;
         }
         if (TrackEntry* next = e->next) {
-            float over = e->trackTime + d - next->delay; // in e's track seconds
+            // The switch tests the time shown by the last apply, so the old entry is seen up to its end.
+            const float over = e->trackLast - next->delay; // in e's track seconds
             if (over >= 0) {
-                e->trackTime += d;
                 next->delay = 0;
-                next->trackTime += (e->timeScale == 0 ? 0 : over / e->timeScale) * next->timeScale;
+                next->trackTime += (e->timeScale == 0 ? 0 : over / e->timeScale + delta) * next->timeScale;
+                e->trackTime += d;
                 e->next = nullptr;
                 next->previous = nullptr;
                 SetCurrent((int)i, next, true);
+                for (TrackEntry* m = next; m->mixingFrom; m = m->mixingFrom) m->mixTime += delta;
                 continue;
             }
-        } else if (e->trackTime >= e->trackEnd && !e->mixingFrom) {
+        } else if (e->trackLast >= e->trackEnd && !e->mixingFrom) {
             tracks_[i] = nullptr;
             QueueEnd(e);
             QueueDispose(e);
             continue;
         }
-        if (e->mixingFrom) UpdateMixingFrom(e, delta);
+        if (e->mixingFrom && UpdateMixingFrom(e, delta)) {
+            // Every outgoing entry has faded: they all end together.
+            TrackEntry* from = e->mixingFrom;
+            e->mixingFrom = nullptr;
+            if (from) from->mixingTo = nullptr;
+            while (from) {
+                TrackEntry* older = from->mixingFrom;
+                from->mixingFrom = from->mixingTo = nullptr;
+                QueueEnd(from);
+                QueueDispose(from);
+                from = older;
+            }
+        }
         e->trackTime += d;
     }
     Drain();
 }
 
-void AnimationState::ApplyEntry(TrackEntry* entry, Skeleton& skeleton, float alpha, bool baseTrack,
-                                const TrackEntry* other, bool mixingOut, float mix, std::vector<const Event*>* events) {
-    const float time = entry->GetAnimationTime();
-    const float last = entry->animationLast;
-    for (auto& tl : entry->animation->GetTimelines()) {
-        bool shared = false;
-        if (other)
-            for (PropertyId id : tl->GetPropertyIds())
-                if (other->animation->HasProperty(id)) shared = true;
-        MixBlend blend;
-        float a = alpha;
-        if (!mixingOut) {
-            if (!baseTrack)
-                blend = entry->mixBlend;
-            else if (!other)
-                blend = MixBlend::First;
-            else
-                blend = shared ? MixBlend::First : MixBlend::Setup;
-        } else {
-            blend = baseTrack ? MixBlend::Setup : entry->mixBlend;
-            if (!shared) a = alpha * (1 - mix);
-            if (tl->IsInstant()) {
-                // The old entry's attachments and draw order hold only while below their threshold.
-                bool drawOrder = !tl->GetPropertyIds().empty() &&
-                                 tl->GetPropertyIds()[0] == MakePropertyId(PropertyKind::DrawOrder, 0);
-                float threshold = drawOrder ? entry->mixDrawOrderThreshold : entry->mixAttachmentThreshold;
-                if (mix >= threshold) continue;
-                tl->Apply(skeleton, last, time, nullptr, a, blend, MixDirection::In);
-                continue;
-            }
-        }
-        tl->Apply(skeleton, last, time, events, a, blend, mixingOut ? MixDirection::Out : MixDirection::In);
+// ----------------------------------------------------------------------- Timeline roles
+
+namespace {
+// How a timeline of an entry mixes, worked out whenever an entry starts or ends.
+enum TimelineMode : uint8_t {
+    kSubsequent,     // its properties are keyed by an older entry too: it layers on them
+    kFirst,          // it is the first to key them: from the setup pose
+    kHoldSubsequent, // the newer entry (holding the previous) keys them as well: held at full weight
+    kHoldFirst,      // the newer entry keys them: held at full weight, from the setup pose
+    kHoldMix         // held, fading with a later entry that does not key them
+};
+} // namespace
+
+void AnimationState::AnimationsChanged() {
+    animationsChanged_ = false;
+    propertyIds_.clear();
+    for (TrackEntry* e : tracks_) {
+        if (!e) continue;
+        while (e->mixingFrom) e = e->mixingFrom;
+        do {
+            // An outgoing entry that adds keeps its roles and marks nothing as seen.
+            if (!e->mixingTo || e->mixBlend != MixBlend::Add) ComputeHold(e);
+            e = e->mixingTo;
+        } while (e);
     }
 }
 
-float AnimationState::ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, bool baseTrack) {
+void AnimationState::ComputeHold(TrackEntry* entry) {
+    const TrackEntry* to = entry->mixingTo;
+    const auto& timelines = entry->animation->GetTimelines();
+    const size_t n = timelines.size();
+    entry->timelineMode.assign(n, kFirst);
+    entry->timelineHoldMix.assign(n, nullptr);
+    auto addAll = [&](const std::vector<PropertyId>& ids) {
+        bool added = false;
+        for (PropertyId id : ids) added |= propertyIds_.insert(id).second;
+        return added;
+    };
+    auto keys = [](const TrackEntry* e, const std::vector<PropertyId>& ids) {
+        for (PropertyId id : ids)
+            if (e->animation->HasProperty(id)) return true;
+        return false;
+    };
+    if (to && to->holdPrevious) {
+        for (size_t i = 0; i < n; ++i)
+            entry->timelineMode[i] = addAll(timelines[i]->GetPropertyIds()) ? kHoldFirst : kHoldSubsequent;
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Timeline& tl = *timelines[i];
+        const auto& ids = tl.GetPropertyIds();
+        if (!addAll(ids)) {
+            entry->timelineMode[i] = kSubsequent;
+        } else if (!to || tl.GetKind() == TimelineKind::Attachment || tl.GetKind() == TimelineKind::DrawOrder ||
+                   tl.GetKind() == TimelineKind::Event || !keys(to, ids)) {
+            entry->timelineMode[i] = kFirst;
+        } else {
+            entry->timelineMode[i] = kHoldFirst;
+            // Held until the first newer entry that does not key it fades in.
+            for (TrackEntry* next = to->mixingTo; next; next = next->mixingTo) {
+                if (keys(next, ids)) continue;
+                if (next->mixDuration > 0) {
+                    entry->timelineMode[i] = kHoldMix;
+                    entry->timelineHoldMix[i] = next;
+                }
+                break;
+            }
+        }
+    }
+}
+
+// ----------------------------------------------------------------------------------- Apply
+
+void AnimationState::ApplyAttachmentTimeline(const AttachmentTimeline& timeline, Skeleton& skeleton, float time,
+                                             MixBlend blend, bool attachments) {
+    Slot& slot = *skeleton.GetSlots()[timeline.GetSlotIndex()];
+    if (!slot.GetBone().active) return;
+    const std::optional<std::string>* name = timeline.NameAt(time);
+    bool set = true;
+    const std::string* key = nullptr;
+    if (!name) {
+        set = blend == MixBlend::Setup || blend == MixBlend::First;
+        if (!slot.GetData().attachmentName.empty()) key = &slot.GetData().attachmentName;
+    } else if (*name) {
+        key = &**name;
+    }
+    if (set) {
+        slot.SetAttachment(key ? skeleton.GetAttachment(slot.GetData().index, *key) : nullptr);
+        if (attachments) slot.attachmentState = unkeyedState_ + 2;
+    }
+    // Not keyed by a shown entry (yet): back to the setup attachment after all tracks, unless
+    // a later timeline keys it.
+    if (slot.attachmentState <= unkeyedState_) slot.attachmentState = unkeyedState_ + 1;
+}
+
+void AnimationState::ApplyRotateTimeline(const BoneTimeline& timeline, Skeleton& skeleton, float time, float alpha,
+                                         MixBlend blend, float* rotation, bool firstFrame) {
+    if (firstFrame) rotation[0] = 0;
+    if (alpha == 1) {
+        timeline.Apply(skeleton, 0, time, nullptr, 1, blend, MixDirection::In);
+        return;
+    }
+    Bone& bone = *skeleton.GetBones()[timeline.GetBoneIndex()];
+    if (!bone.active) return;
+    const float setup = bone.GetData().rotation;
+    float r1, r2;
+    if (time < timeline.GetFrameTime(0)) {
+        switch (blend) {
+            case MixBlend::Setup: bone.rotation = setup; return;
+            case MixBlend::First:
+                r1 = bone.rotation;
+                r2 = setup;
+                break;
+            default: return;
+        }
+    } else {
+        r1 = blend == MixBlend::Setup ? setup : bone.rotation;
+        r2 = setup + timeline.Sample(0, time);
+    }
+    // The fade keeps the direction of its first frame, and notices when the goal crosses the start.
+    const double diff = WrapTurn((double)r2 - r1);
+    float total;
+    if (diff == 0) {
+        total = rotation[0];
+    } else {
+        float lastTotal, lastDiff;
+        if (firstFrame) {
+            lastTotal = 0;
+            lastDiff = (float)diff;
+        } else {
+            lastTotal = rotation[0];
+            lastDiff = rotation[1];
+        }
+        auto sign = [](float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; };
+        const bool current = diff > 0;
+        bool dir = lastTotal >= 0;
+        if (sign(lastDiff) != sign((float)diff) && std::fabs(lastDiff) <= 90) {
+            if (std::fabs(lastTotal) > 180) lastTotal += 360 * sign(lastTotal);
+            dir = current;
+        }
+        total = (float)diff + lastTotal - std::fmod(lastTotal, 360.0f);
+        if (dir != current) total += 360 * sign(lastTotal);
+        rotation[0] = total;
+    }
+    rotation[1] = (float)diff;
+    bone.rotation = r1 + total * alpha;
+}
+
+float AnimationState::ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend) {
     TrackEntry* from = to->mixingFrom;
-    if (from->mixingFrom) ApplyMixingFrom(from, skeleton, baseTrack);
-    float m = to->mixDuration == 0 ? 1.0f : std::min(1.0f, to->mixTime / to->mixDuration);
-    const float fromTime = from->GetAnimationTime();
+    if (from->mixingFrom) ApplyMixingFrom(from, skeleton, blend);
+    float m;
+    if (to->mixDuration == 0) {
+        m = 1;
+        if (blend == MixBlend::First) blend = MixBlend::Setup;
+    } else {
+        m = std::min(1.0f, to->mixTime / to->mixDuration);
+        if (blend != MixBlend::First) blend = from->mixBlend;
+    }
+    const bool attachments = m < from->mixAttachmentThreshold, drawOrder = m < from->mixDrawOrderThreshold;
+    const auto& timelines = from->animation->GetTimelines();
+    const size_t n = timelines.size();
+    const float alphaHold = from->alpha * to->interruptAlpha, alphaMix = alphaHold * (1 - m);
+    const float last = from->animationLast, time = from->GetAnimationTime();
     scratchEvents_.clear();
-    bool fireEvents = m < from->eventThreshold;
-    ApplyEntry(from, skeleton, from->alpha, baseTrack, to, true, m, fireEvents ? &scratchEvents_ : nullptr);
-    QueueEvents(from, fromTime, scratchEvents_, true);
-    from->animationLast = fromTime;
-    from->trackLast = from->trackTime;
+    std::vector<const Event*>* events = m < from->eventThreshold ? &scratchEvents_ : nullptr;
+
+    if (blend == MixBlend::Add) {
+        for (auto& tl : timelines) tl->Apply(skeleton, last, time, events, alphaMix, blend, MixDirection::Out);
+    } else {
+        const bool firstFrame = !from->shortestRotation && from->timelinesRotation.size() != n * 2;
+        if (firstFrame) from->timelinesRotation.resize(n * 2);
+        from->totalAlpha = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const Timeline& tl = *timelines[i];
+            MixDirection direction = MixDirection::Out;
+            MixBlend timelineBlend;
+            float alpha;
+            // Roles missing (an adding entry on track 0 keeps none): treat the timeline as fresh.
+            const uint8_t mode = i < from->timelineMode.size() ? from->timelineMode[i] : (uint8_t)kFirst;
+            const TrackEntry* holdMix = i < from->timelineHoldMix.size() ? from->timelineHoldMix[i] : nullptr;
+            switch (holdMix || mode != kHoldMix ? mode : (uint8_t)kHoldFirst) {
+                case kSubsequent:
+                    if (!drawOrder && tl.GetKind() == TimelineKind::DrawOrder) continue;
+                    timelineBlend = blend;
+                    alpha = alphaMix;
+                    break;
+                case kFirst:
+                    timelineBlend = MixBlend::Setup;
+                    alpha = alphaMix;
+                    break;
+                case kHoldSubsequent:
+                    timelineBlend = blend;
+                    alpha = alphaHold;
+                    break;
+                case kHoldFirst:
+                    timelineBlend = MixBlend::Setup;
+                    alpha = alphaHold;
+                    break;
+                default:
+                    timelineBlend = MixBlend::Setup;
+                    alpha = alphaHold * std::max(0.0f, 1 - holdMix->mixTime / holdMix->mixDuration);
+                    break;
+            }
+            from->totalAlpha += alpha;
+            if (tl.GetKind() == TimelineKind::Rotate && !from->shortestRotation) {
+                ApplyRotateTimeline(static_cast<const BoneTimeline&>(tl), skeleton, time, alpha, timelineBlend,
+                                    &from->timelinesRotation[i * 2], firstFrame);
+            } else if (tl.GetKind() == TimelineKind::Attachment) {
+                ApplyAttachmentTimeline(static_cast<const AttachmentTimeline&>(tl), skeleton, time, timelineBlend,
+                                        attachments);
+            } else {
+                if (drawOrder && tl.GetKind() == TimelineKind::DrawOrder && timelineBlend == MixBlend::Setup)
+                    direction = MixDirection::In;
+                tl.Apply(skeleton, last, time, events, alpha, timelineBlend, direction);
+            }
+        }
+    }
+    // Events and completion of an entry cut off by a 0 s fade are not reported.
+    if (to->mixDuration > 0) QueueEvents(from, time, scratchEvents_);
+    scratchEvents_.clear();
+    from->nextAnimationLast = time;
+    from->nextTrackLast = from->trackTime;
     return m;
 }
 
-void AnimationState::QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired, bool) {
+void AnimationState::QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired) {
     const float start = entry->animationStart, end = entry->animationEnd, d = end - start;
     const bool wrapped = entry->animationLast >= 0 && entry->animationLast > animationTime;
     bool complete;
@@ -319,21 +528,60 @@ void AnimationState::QueueEvents(TrackEntry* entry, float animationTime, const s
 }
 
 bool AnimationState::Apply(Skeleton& skeleton) {
+    if (animationsChanged_) AnimationsChanged();
     bool applied = false;
     for (size_t i = 0; i < tracks_.size(); ++i) {
         TrackEntry* e = tracks_[i];
         if (!e || e->delay > 0) continue;
         applied = true;
-        const bool base = i == 0;
-        float alpha = e->alpha;
-        if (e->mixingFrom) alpha *= ApplyMixingFrom(e, skeleton, base);
-        const float time = e->GetAnimationTime();
-        std::vector<const Event*> events;
-        ApplyEntry(e, skeleton, alpha, base, e->mixingFrom, false, 0, &events);
-        QueueEvents(e, time, events, false);
-        e->animationLast = time;
-        e->trackLast = e->trackTime;
+        const MixBlend blend = i == 0 ? MixBlend::First : e->mixBlend;
+        float mix = e->alpha;
+        if (e->mixingFrom)
+            mix *= ApplyMixingFrom(e, skeleton, blend);
+        else if (e->trackTime >= e->trackEnd && !e->next)
+            mix = 0; // the last apply before the entry goes lets its keys go
+        const float last = e->animationLast, time = e->GetAnimationTime();
+        scratchEvents_.clear();
+        const auto& timelines = e->animation->GetTimelines();
+        const size_t n = timelines.size();
+        if ((i == 0 && mix == 1) || blend == MixBlend::Add) {
+            for (auto& tl : timelines) {
+                if (tl->GetKind() == TimelineKind::Attachment)
+                    ApplyAttachmentTimeline(static_cast<const AttachmentTimeline&>(*tl), skeleton, time, blend, true);
+                else
+                    tl->Apply(skeleton, last, time, &scratchEvents_, mix, blend, MixDirection::In);
+            }
+        } else {
+            const bool firstFrame = !e->shortestRotation && e->timelinesRotation.size() != n * 2;
+            if (firstFrame) e->timelinesRotation.resize(n * 2);
+            for (size_t t = 0; t < n; ++t) {
+                const Timeline& tl = *timelines[t];
+                const bool layered = t < e->timelineMode.size() && e->timelineMode[t] == kSubsequent;
+                const MixBlend timelineBlend = layered ? blend : MixBlend::Setup;
+                if (tl.GetKind() == TimelineKind::Rotate && !e->shortestRotation)
+                    ApplyRotateTimeline(static_cast<const BoneTimeline&>(tl), skeleton, time, mix, timelineBlend,
+                                        &e->timelinesRotation[t * 2], firstFrame);
+                else if (tl.GetKind() == TimelineKind::Attachment)
+                    ApplyAttachmentTimeline(static_cast<const AttachmentTimeline&>(tl), skeleton, time, blend, true);
+                else
+                    tl.Apply(skeleton, last, time, &scratchEvents_, mix, timelineBlend, MixDirection::In);
+            }
+        }
+        QueueEvents(e, time, scratchEvents_);
+        scratchEvents_.clear();
+        e->nextAnimationLast = time;
+        e->nextTrackLast = e->trackTime;
     }
+
+    // Slots that an outgoing entry keyed past its threshold, and no shown entry keyed, go back
+    // to their setup attachment.
+    const int setupState = unkeyedState_ + 1;
+    for (auto& slot : skeleton.GetSlots()) {
+        if (slot->attachmentState != setupState) continue;
+        const std::string& name = slot->GetData().attachmentName;
+        slot->SetAttachment(name.empty() ? nullptr : skeleton.GetAttachment(slot->GetData().index, name));
+    }
+    unkeyedState_ += 2;
     Drain();
     return applied;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace rig {
@@ -69,6 +70,8 @@ public:
     float animationEnd = 0;
     float animationLast = -1; // animation time of the previous apply (-1: keys at 0 fire)
     float trackLast = -1;     // track time of the previous apply (-1: never applied)
+    // What the latest apply used; copied to the fields above at the next update.
+    float nextAnimationLast = -1, nextTrackLast = -1;
     float delay = 0;
     float timeScale = 1;
     float alpha = 1;
@@ -76,7 +79,14 @@ public:
     float mixTime = 0;
     float eventThreshold = 0, mixAttachmentThreshold = 0, mixDrawOrderThreshold = 0;
     MixBlend mixBlend = MixBlend::Replace; // for tracks above 0
+    // Every timeline of the entry this one replaces holds its value at full weight during the fade.
+    bool holdPrevious = false;
+    // Rotation fades take the shortest way each frame instead of keeping the first frame's direction.
+    bool shortestRotation = false;
     AnimationStateListenerObject* listener = nullptr;
+
+    // Share of the fade of the entry this one interrupted (1 when it interrupted no fade).
+    float GetInterruptAlpha() const { return interruptAlpha; }
 
 private:
     friend class AnimationState;
@@ -86,6 +96,14 @@ private:
     TrackEntry* previous = nullptr;
     bool started = false; // had Start
     bool ended = false;   // had End
+    float interruptAlpha = 1;
+    float totalAlpha = 0; // sum of the alphas of the last apply while mixing out
+    // Per timeline: how it mixes (see AnimationState::ComputeHold) and, for a held timeline
+    // fading with a later entry, that entry.
+    std::vector<uint8_t> timelineMode;
+    std::vector<TrackEntry*> timelineHoldMix;
+    // Per rotate timeline: total turn and last difference, so a fade keeps its direction.
+    std::vector<float> timelinesRotation;
 };
 
 class AnimationState {
@@ -130,10 +148,14 @@ private:
     void SetCurrent(int track, TrackEntry* entry, bool interrupt);
     void DisposeQueue(TrackEntry* entry); // entry's successors
     bool UpdateMixingFrom(TrackEntry* to, float delta);
-    float ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, bool baseTrack);
-    void QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired, bool mixingOut);
-    void ApplyEntry(TrackEntry* entry, Skeleton& skeleton, float alpha, bool baseTrack, const TrackEntry* other,
-                    bool mixingOut, float mix, std::vector<const Event*>* events);
+    float ApplyMixingFrom(TrackEntry* to, Skeleton& skeleton, MixBlend blend);
+    void QueueEvents(TrackEntry* entry, float animationTime, const std::vector<const Event*>& fired);
+    void ApplyAttachmentTimeline(const AttachmentTimeline& timeline, Skeleton& skeleton, float time, MixBlend blend,
+                                 bool attachments);
+    void ApplyRotateTimeline(const BoneTimeline& timeline, Skeleton& skeleton, float time, float alpha, MixBlend blend,
+                             float* rotation, bool firstFrame);
+    void AnimationsChanged();
+    void ComputeHold(TrackEntry* entry);
 
     void Queue(EventType type, TrackEntry* entry, const Event* event = nullptr);
     void QueueEnd(TrackEntry* entry);
@@ -146,7 +168,10 @@ private:
     std::vector<std::unique_ptr<TrackEntry>> entries_; // every live entry
     std::deque<Notification> queue_;
     bool draining_ = false;
+    bool animationsChanged_ = false;
     std::vector<const Event*> scratchEvents_;
+    std::unordered_set<PropertyId> propertyIds_; // scratch of ComputeHold
+    int unkeyedState_ = 0;                       // slots' attachment marks of this apply are above it
 };
 
 } // namespace rig

@@ -27,6 +27,10 @@ std::vector<std::string_view> SplitValues(std::string_view s) {
     return out;
 }
 
+// Pixel positions and sizes beyond this are refused: far past any texture, and small enough that
+// sums and differences of them stay exact and inside an int.
+constexpr int kMaxAtlasPixels = 1 << 24;
+
 struct LineContext {
     const std::string& file;
     int line;
@@ -247,10 +251,17 @@ void Atlas::Parse(std::string_view text, const std::string& dir) {
             }
             if (region->width < 0 || region->height < 0 || region->originalWidth < 0 || region->originalHeight < 0)
                 ctx.Fail("region '" + region->name + "' has a negative size");
+            for (int v : {region->x, region->y, region->width, region->height, region->offsetX, region->offsetY,
+                          region->originalWidth, region->originalHeight})
+                if (v < -kMaxAtlasPixels || v > kMaxAtlasPixels)
+                    ctx.Fail("region '" + region->name + "': " + std::to_string(v) + " is beyond " +
+                             std::to_string(kMaxAtlasPixels) + " pixels");
         } else if (page) {
             if (key == "size") {
                 auto v = ParseInts(values, 2, ctx, key);
                 if (v[0] < 0 || v[1] < 0) ctx.Fail("page '" + page->name + "' has a negative size");
+                if (v[0] > kMaxAtlasPixels || v[1] > kMaxAtlasPixels)
+                    ctx.Fail("page '" + page->name + "' is larger than " + std::to_string(kMaxAtlasPixels) + " pixels");
                 page->width = v[0];
                 page->height = v[1];
             } else if (key == "format") {
@@ -294,8 +305,8 @@ void Atlas::LoadPages() {
         int footH = r->degrees == 90 ? r->width : r->height;
         r->u = r->x / W;
         r->v = r->y / H;
-        r->u2 = (r->x + footW) / W;
-        r->v2 = (r->y + footH) / H;
+        r->u2 = ((float)r->x + (float)footW) / W;
+        r->v2 = ((float)r->y + (float)footH) / H;
     }
 }
 

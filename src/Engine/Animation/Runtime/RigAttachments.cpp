@@ -9,6 +9,7 @@ namespace rig {
 
 namespace {
 std::atomic<int> g_nextVertexAttachmentId{1};
+std::atomic<int> g_nextSequenceId{1};
 const uint32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
 } // namespace
 
@@ -22,15 +23,20 @@ void RegionAttachment::SetRegion(const AtlasRegion* region) {
 }
 
 void RegionAttachment::UpdateRegion() {
+    Compute(region_, offsets_, uvs_);
+    if (sequence) SetSequenceRegions(sequence->regions);
+}
+
+void RegionAttachment::Compute(const AtlasRegion* region, float* offsets, float* uvs) const {
     // Without an atlas region the whole image is the packed rectangle.
     float OW = width, OH = height, ox = 0, oy = 0, rw = width, rh = height;
-    if (region_) {
-        OW = (float)region_->originalWidth;
-        OH = (float)region_->originalHeight;
-        ox = (float)region_->offsetX;
-        oy = (float)region_->offsetY;
-        rw = (float)region_->width;
-        rh = (float)region_->height;
+    if (region) {
+        OW = (float)region->originalWidth;
+        OH = (float)region->originalHeight;
+        ox = (float)region->offsetX;
+        oy = (float)region->offsetY;
+        rw = (float)region->width;
+        rh = (float)region->height;
     }
     float kx = OW != 0 ? width / OW : 0, ky = OH != 0 ? height / OH : 0;
     float left = -width / 2 + ox * kx, bottom = -height / 2 + oy * ky;
@@ -39,26 +45,60 @@ void RegionAttachment::UpdateRegion() {
     float cr = CosDeg(rotation), sr = SinDeg(rotation);
     for (int i = 0; i < 4; ++i) {
         float qx = corners[i * 2] * scaleX, qy = corners[i * 2 + 1] * scaleY;
-        offsets_[i * 2] = x + qx * cr - qy * sr;
-        offsets_[i * 2 + 1] = y + qx * sr + qy * cr;
+        offsets[i * 2] = x + qx * cr - qy * sr;
+        offsets[i * 2 + 1] = y + qx * sr + qy * cr;
     }
 
     float u = 0, v = 0, u2 = 1, v2 = 1;
     bool rotated = false;
-    if (region_) {
-        u = region_->u;
-        v = region_->v;
-        u2 = region_->u2;
-        v2 = region_->v2;
-        rotated = region_->Rotated();
+    if (region) {
+        u = region->u;
+        v = region->v;
+        u2 = region->u2;
+        v2 = region->v2;
+        rotated = region->Rotated();
     }
     const float plain[8] = {u, v2, u, v, u2, v, u2, v2};
     const float turned[8] = {u2, v2, u, v2, u, v, u2, v};
-    std::copy(rotated ? turned : plain, (rotated ? turned : plain) + 8, uvs_);
+    std::copy(rotated ? turned : plain, (rotated ? turned : plain) + 8, uvs);
 }
 
+void RegionAttachment::SetSequenceRegions(std::vector<const AtlasRegion*> regions) {
+    if (!sequence) return;
+    sequence->regions = std::move(regions);
+    frames_.assign(sequence->regions.size() * 16, 0.0f);
+    for (size_t i = 0; i < sequence->regions.size(); ++i)
+        Compute(sequence->regions[i], &frames_[i * 16], &frames_[i * 16 + 8]);
+}
+
+const float* RegionAttachment::OffsetsFor(const Slot& slot) const {
+    if (!sequence || frames_.empty()) return offsets_;
+    return &frames_[sequence->Resolve(slot.sequenceIndex) * 16];
+}
+
+const AtlasRegion* RegionAttachment::GetRegion(const Slot& slot) const {
+    if (!sequence || sequence->regions.empty()) return region_;
+    return sequence->regions[sequence->Resolve(slot.sequenceIndex)];
+}
+
+const float* RegionAttachment::GetUVs(const Slot& slot) const {
+    if (!sequence || frames_.empty()) return uvs_;
+    return &frames_[sequence->Resolve(slot.sequenceIndex) * 16 + 8];
+}
+
+namespace {
+void RegionCorners(const float* offsets, const Bone& bone, float* out, size_t offset, size_t stride) {
+    for (int i = 0; i < 4; ++i) {
+        float ox = offsets[i * 2], oy = offsets[i * 2 + 1];
+        out[offset] = bone.a * ox + bone.b * oy + bone.worldX;
+        out[offset + 1] = bone.c * ox + bone.d * oy + bone.worldY;
+        offset += stride;
+    }
+}
+} // namespace
+
 void RegionAttachment::ComputeWorldVertices(const Slot& slot, float* out, size_t offset, size_t stride) const {
-    ComputeWorldVertices(slot.GetBone(), out, offset, stride);
+    RegionCorners(OffsetsFor(slot), slot.GetBone(), out, offset, stride);
 }
 
 void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, size_t offset, size_t stride) const {
@@ -75,6 +115,17 @@ void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, size_t
 VertexAttachment::VertexAttachment(std::string name)
     : Attachment(std::move(name)), timelineAttachment_(this), id_(g_nextVertexAttachmentId++) {}
 
+const VertexAttachment* VertexAttachment::From(const Attachment* a) {
+    if (!a) return nullptr;
+    switch (a->GetType()) {
+        case AttachmentType::Mesh:
+        case AttachmentType::BoundingBox:
+        case AttachmentType::Clipping:
+        case AttachmentType::Path: return static_cast<const VertexAttachment*>(a);
+        default: return nullptr;
+    }
+}
+
 size_t VertexAttachment::DeformLength() const { return IsWeighted() ? vertices.size() / 3 * 2 : vertices.size(); }
 
 void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size_t count, float* out, size_t offset,
@@ -83,15 +134,7 @@ void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size
     count = std::min(count, worldVerticesLength - start) & ~size_t(1);
     start &= ~size_t(1);
     const std::vector<float>* deform = nullptr;
-    const VertexAttachment* current = nullptr;
-    if (const Attachment* a = slot.GetAttachment()) {
-        switch (a->GetType()) {
-            case AttachmentType::Mesh:
-            case AttachmentType::BoundingBox:
-            case AttachmentType::Clipping: current = static_cast<const VertexAttachment*>(a); break;
-            default: break;
-        }
-    }
+    const VertexAttachment* current = From(slot.GetAttachment());
     if (current && current->GetTimelineAttachment() == GetTimelineAttachment() &&
         slot.deform.size() == DeformLength() && !slot.deform.empty())
         deform = &slot.deform;
@@ -107,26 +150,38 @@ void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size
         return;
     }
 
-    const auto& skeletonBones = slot.GetSkeleton().GetBones();
+    const std::unique_ptr<Bone>* skeletonBones = slot.GetSkeleton().GetBones().data();
+    const int* influence = bones.data();
+    const float* bind = vertices.data();
     size_t vi = 0, inf = 0;
     for (size_t skip = 0; skip < start / 2; ++skip) {
-        int n = bones[vi];
+        int n = influence[vi];
         vi += n + 1;
         inf += n;
     }
+    // The deform and plain loops are apart: this is the run-time's hottest code.
+    const float* offsets = deform ? deform->data() : nullptr;
     for (size_t i = 0; i < count; i += 2, offset += stride) {
         float wx = 0, wy = 0;
-        int n = bones[vi++];
-        for (int k = 0; k < n; ++k, ++inf) {
-            const Bone& b = *skeletonBones[bones[vi++]];
-            float bx = vertices[inf * 3], by = vertices[inf * 3 + 1], w = vertices[inf * 3 + 2];
-            if (deform) {
-                bx += (*deform)[inf * 2];
-                by += (*deform)[inf * 2 + 1];
+        const int n = influence[vi++];
+        const float* v = bind + inf * 3;
+        if (offsets) {
+            const float* o = offsets + inf * 2;
+            for (int k = 0; k < n; ++k, v += 3, o += 2) {
+                const Bone& b = *skeletonBones[influence[vi++]];
+                const float bx = v[0] + o[0], by = v[1] + o[1], w = v[2];
+                wx += (bx * b.a + by * b.b + b.worldX) * w;
+                wy += (bx * b.c + by * b.d + b.worldY) * w;
             }
-            wx += (bx * b.a + by * b.b + b.worldX) * w;
-            wy += (bx * b.c + by * b.d + b.worldY) * w;
+        } else {
+            for (int k = 0; k < n; ++k, v += 3) {
+                const Bone& b = *skeletonBones[influence[vi++]];
+                const float bx = v[0], by = v[1], w = v[2];
+                wx += (bx * b.a + by * b.b + b.worldX) * w;
+                wy += (bx * b.c + by * b.d + b.worldY) * w;
+            }
         }
+        inf += n;
         out[offset] = wx;
         out[offset + 1] = wy;
     }
@@ -140,26 +195,70 @@ void MeshAttachment::SetRegion(const AtlasRegion* region) {
 }
 
 void MeshAttachment::UpdateRegion() {
-    uvs_.resize(regionUVs.size());
-    if (!region_ || region_->page->width <= 0 || region_->page->height <= 0) {
-        uvs_ = regionUVs;
+    ComputeUVs(region_, uvs_);
+    UpdateSequenceUVs();
+}
+
+void MeshAttachment::ComputeUVs(const AtlasRegion* region, std::vector<float>& out) const {
+    out.resize(regionUVs.size());
+    if (!region || region->page->width <= 0 || region->page->height <= 0) {
+        out = regionUVs;
         return;
     }
-    const AtlasRegion& r = *region_;
+    const AtlasRegion& r = *region;
     float W = (float)r.page->width, H = (float)r.page->height;
     float OW = (float)r.originalWidth, OH = (float)r.originalHeight;
-    float topStrip = (float)(r.originalHeight - r.offsetY - r.height);
-    float rightStrip = (float)(r.originalWidth - r.offsetX - r.width);
+    // In floats: the strips of a hostile atlas may not fit an int.
+    float topStrip = OH - (float)r.offsetY - (float)r.height;
+    float rightStrip = OW - (float)r.offsetX - (float)r.width;
     for (size_t i = 0; i + 1 < regionUVs.size(); i += 2) {
         float ru = regionUVs[i], rv = regionUVs[i + 1];
         if (r.Rotated()) {
-            uvs_[i] = r.u - topStrip / W + rv * OH / W;
-            uvs_[i + 1] = r.v - rightStrip / H + (1 - ru) * OW / H;
+            out[i] = r.u - topStrip / W + rv * OH / W;
+            out[i + 1] = r.v - rightStrip / H + (1 - ru) * OW / H;
         } else {
-            uvs_[i] = r.u - r.offsetX / W + ru * OW / W;
-            uvs_[i + 1] = r.v - topStrip / H + rv * OH / H;
+            out[i] = r.u - (float)r.offsetX / W + ru * OW / W;
+            out[i + 1] = r.v - topStrip / H + rv * OH / H;
         }
     }
+}
+
+void MeshAttachment::SetSequenceRegions(std::vector<const AtlasRegion*> regions) {
+    if (!sequence) return;
+    sequence->regions = std::move(regions);
+    UpdateSequenceUVs();
+}
+
+void MeshAttachment::UpdateSequenceUVs() {
+    if (!sequence) return;
+    frameUVs_.resize(sequence->regions.size());
+    for (size_t i = 0; i < frameUVs_.size(); ++i) ComputeUVs(sequence->regions[i], frameUVs_[i]);
+}
+
+const AtlasRegion* MeshAttachment::GetRegion(const Slot& slot) const {
+    if (!sequence || sequence->regions.empty()) return region_;
+    return sequence->regions[sequence->Resolve(slot.sequenceIndex)];
+}
+
+const std::vector<float>& MeshAttachment::GetUVs(const Slot& slot) const {
+    if (!sequence || frameUVs_.empty()) return uvs_;
+    return frameUVs_[sequence->Resolve(slot.sequenceIndex)];
+}
+
+// ---------------------------------------------------------------------------------- Sequence
+
+Sequence::Sequence() : id_(g_nextSequenceId++) {}
+
+std::string Sequence::FramePath(const std::string& path, int frame) const {
+    std::string number = std::to_string((long long)start + frame);
+    if ((int)number.size() < digits) number.insert(0, (size_t)(digits - (int)number.size()), '0');
+    return path + number;
+}
+
+size_t Sequence::Resolve(int slotIndex) const {
+    if (regions.empty()) return 0;
+    long long i = slotIndex < 0 ? setupIndex : slotIndex;
+    return (size_t)std::clamp<long long>(i, 0, (long long)regions.size() - 1);
 }
 
 void MeshAttachment::LinkTo(const MeshAttachment* parent, bool inheritTimelines) {

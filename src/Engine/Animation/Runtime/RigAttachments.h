@@ -6,6 +6,7 @@
 #include "Animation/Runtime/RigCommon.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,21 @@ public:
 
 private:
     std::string name_;
+};
+
+// Frames of a region or mesh attachment: each its own atlas region, named by the attachment's
+// path and the frame number (start + i) padded with zeros to `digits`.
+struct Sequence {
+    Sequence();
+    int start = 1, digits = 0, setupIndex = 0;
+    std::vector<const AtlasRegion*> regions; // one per frame (null without an atlas)
+    std::string FramePath(const std::string& path, int frame) const;
+    // Frame shown for a slot's sequence index (-1: the setup frame), held to the last frame.
+    size_t Resolve(int slotIndex) const;
+    int GetId() const { return id_; }
+
+private:
+    int id_;
 };
 
 // A textured rectangle placed in the slot bone's space.
@@ -56,10 +72,21 @@ public:
     // Triangles over the corners: 0, 1, 2 and 2, 3, 0.
     static const uint32_t* GetTriangles();
 
+    // With a sequence, the frame the slot shows decides the region, corners and UVs.
+    std::unique_ptr<Sequence> sequence;
+    // Binds the sequence's frame regions and works out each frame's corners and UVs.
+    void SetSequenceRegions(std::vector<const AtlasRegion*> regions);
+    const AtlasRegion* GetRegion(const Slot& slot) const;
+    const float* GetUVs(const Slot& slot) const;
+
 private:
+    void Compute(const AtlasRegion* region, float* offsets, float* uvs) const;
+    const float* OffsetsFor(const Slot& slot) const;
+
     const AtlasRegion* region_ = nullptr;
     float offsets_[8] = {};
     float uvs_[8] = {};
+    std::vector<float> frames_; // per sequence frame: 8 offsets, then 8 UVs
 };
 
 // Shared base of attachments that have vertices, weighted to bones or in the slot bone's space.
@@ -75,6 +102,8 @@ public:
     size_t worldVerticesLength = 0; // 2 * vertex count
 
     bool IsWeighted() const { return !bones.empty(); }
+    // Region and mesh, bounding box, clipping and path attachments have vertices.
+    static const VertexAttachment* From(const Attachment* attachment);
     // Number of floats a deform array has for this attachment (setup x, y or per-influence dx, dy).
     size_t DeformLength() const;
 
@@ -119,9 +148,18 @@ public:
     // Makes this mesh share the parent's geometry (linked meshes).
     void LinkTo(const MeshAttachment* parent, bool inheritTimelines);
 
+    std::unique_ptr<Sequence> sequence;
+    void SetSequenceRegions(std::vector<const AtlasRegion*> regions);
+    const AtlasRegion* GetRegion(const Slot& slot) const;
+    const std::vector<float>& GetUVs(const Slot& slot) const;
+
 private:
+    void ComputeUVs(const AtlasRegion* region, std::vector<float>& out) const;
+    void UpdateSequenceUVs();
+
     const AtlasRegion* region_ = nullptr;
     std::vector<float> uvs_;
+    std::vector<std::vector<float>> frameUVs_; // per sequence frame
 };
 
 class BoundingBoxAttachment : public VertexAttachment {
@@ -136,6 +174,28 @@ public:
     using VertexAttachment::VertexAttachment;
     AttachmentType GetType() const override { return AttachmentType::Clipping; }
     const SlotData* endSlot = nullptr; // clipping stops after this slot; null = end of draw order
+    Color color;
+
+    // Splits the polygon, as `slot` shows it, into convex parts once (the skeleton reader does it
+    // in the setup pose); clipping then only reorders their points when the pose mirrors them.
+    void ComputeConvexParts(const Slot& slot);
+    bool HasConvexParts() const { return partsComputed_; }
+    const std::vector<std::vector<uint32_t>>& GetConvexParts() const { return convexParts_; }
+    bool PartsClockwise() const { return partsClockwise_; }
+
+private:
+    std::vector<std::vector<uint32_t>> convexParts_;
+    bool partsClockwise_ = false, partsComputed_ = false;
+};
+
+// A Bézier path for path constraints: 3 control points per knot (in-handle, point, out-handle).
+class PathAttachment : public VertexAttachment {
+public:
+    using VertexAttachment::VertexAttachment;
+    AttachmentType GetType() const override { return AttachmentType::Path; }
+    bool closed = false;
+    bool constantSpeed = true;
+    std::vector<float> lengths; // cumulative curve lengths in the setup pose, one per knot
     Color color;
 };
 

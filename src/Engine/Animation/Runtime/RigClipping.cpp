@@ -51,113 +51,230 @@ bool InsideConvex(const std::vector<float>& poly, float x, float y) {
 
 } // namespace
 
-std::vector<std::vector<float>> SkeletonClipping::MakeConvex(const std::vector<float>& input) {
-    std::vector<float> poly;
-    // Drop repeated points (a closed polygon may list its first point again).
-    for (size_t i = 0; i + 1 < input.size(); i += 2) {
-        if (!poly.empty()) {
-            float lx = poly[poly.size() - 2], ly = poly.back();
-            if (std::fabs(lx - input[i]) < 1e-6f && std::fabs(ly - input[i + 1]) < 1e-6f) continue;
-        }
-        poly.push_back(input[i]);
-        poly.push_back(input[i + 1]);
-    }
-    while (poly.size() >= 6 && std::fabs(poly[0] - poly[poly.size() - 2]) < 1e-6f &&
-           std::fabs(poly[1] - poly.back()) < 1e-6f)
-        poly.resize(poly.size() - 2);
-    if (poly.size() < 6) return {};
-    if (SignedArea(poly) < 0) {
-        std::vector<float> rev;
-        for (size_t i = poly.size(); i >= 2; i -= 2) {
-            rev.push_back(poly[i - 2]);
-            rev.push_back(poly[i - 1]);
-        }
-        poly.swap(rev);
-    }
-    if (IsConvex(poly)) return {poly};
+namespace {
 
-    // Ear clipping, then greedy merging of triangles that share an edge while the result stays convex.
-    std::vector<size_t> idx;
-    for (size_t i = 0; i < poly.size() / 2; ++i) idx.push_back(i);
-    auto X = [&](size_t i) { return poly[i * 2]; };
-    auto Y = [&](size_t i) { return poly[i * 2 + 1]; };
-    std::vector<std::array<size_t, 3>> tris;
-    while (idx.size() > 3) {
-        size_t n = idx.size();
-        bool clipped = false;
-        for (size_t k = 0; k < n; ++k) {
-            size_t a = idx[(k + n - 1) % n], b = idx[k], c = idx[(k + 1) % n];
-            if (Cross(X(a), Y(a), X(b), Y(b), X(c), Y(c)) <= 0) continue;
-            bool empty = true;
-            for (size_t o : idx) {
-                if (o == a || o == b || o == c) continue;
-                if (InTriangle(X(o), Y(o), X(a), Y(a), X(b), Y(b), X(c), Y(c))) {
-                    empty = false;
+// Ear clipping with a kept set of ears: cutting an ear changes only its two neighbours, and only
+// reflex vertices can lie inside a candidate ear, so the whole split costs O(n * reflex count) at
+// worst, and about O(n) when the reflex vertices spread over the polygon's box.
+// `xy` is a simple counter-clockwise polygon of n points; the parts index into it.
+std::vector<std::vector<uint32_t>> ConvexPartsCcw(const float* xy, uint32_t n) {
+    std::vector<std::vector<uint32_t>> parts;
+    if (n < 3) return parts;
+    auto X = [&](uint32_t i) { return xy[i * 2]; };
+    auto Y = [&](uint32_t i) { return xy[i * 2 + 1]; };
+    auto turn = [&](uint32_t a, uint32_t b, uint32_t c) { return Cross(X(a), Y(a), X(b), Y(b), X(c), Y(c)); };
+    std::vector<uint32_t> prev(n), next(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        prev[i] = (i + n - 1) % n;
+        next[i] = (i + 1) % n;
+    }
+    std::vector<uint8_t> alive(n, 1), reflex(n, 0), ear(n, 0);
+    // Reflex vertices in a grid over the polygon's box: an ear test looks only at the cells its
+    // triangle's box covers. Vertices that turn convex or are cut stay listed and are skipped.
+    uint32_t reflexCount = 0;
+    float minX = X(0), minY = Y(0), maxX = minX, maxY = minY;
+    for (uint32_t i = 0; i < n; ++i) {
+        minX = std::min(minX, X(i));
+        maxX = std::max(maxX, X(i));
+        minY = std::min(minY, Y(i));
+        maxY = std::max(maxY, Y(i));
+        if (turn(prev[i], i, next[i]) <= 0) {
+            reflex[i] = 1;
+            ++reflexCount;
+        }
+    }
+    const int side = std::max(1, std::min(1024, (int)std::sqrt((float)reflexCount)));
+    const float cellW = std::max((maxX - minX) / side, 1e-12f), cellH = std::max((maxY - minY) / side, 1e-12f);
+    // Clamped before the conversion, so huge or not-finite coordinates convert safely.
+    auto cell = [&](float v, float lo, float size) {
+        const float f = (v - lo) / size;
+        return f >= 0 ? (f < (float)side ? (int)f : side - 1) : 0;
+    };
+    auto cellX = [&](float x) { return cell(x, minX, cellW); };
+    auto cellY = [&](float y) { return cell(y, minY, cellH); };
+    std::vector<std::vector<uint32_t>> cells((size_t)side * side);
+    for (uint32_t i = 0; i < n; ++i)
+        if (reflex[i]) cells[(size_t)cellY(Y(i)) * side + cellX(X(i))].push_back(i);
+    auto isEar = [&](uint32_t i) {
+        const uint32_t a = prev[i], c = next[i];
+        if (turn(a, i, c) <= 0) return false;
+        const int x0 = cellX(std::min({X(a), X(i), X(c)})), x1 = cellX(std::max({X(a), X(i), X(c)}));
+        const int y0 = cellY(std::min({Y(a), Y(i), Y(c)})), y1 = cellY(std::max({Y(a), Y(i), Y(c)}));
+        for (int cy = y0; cy <= y1; ++cy)
+            for (int cx = x0; cx <= x1; ++cx)
+                for (uint32_t r : cells[(size_t)cy * side + cx]) {
+                    if (!alive[r] || !reflex[r] || r == a || r == i || r == c) continue;
+                    if (InTriangle(X(r), Y(r), X(a), Y(a), X(i), Y(i), X(c), Y(c))) return false;
+                }
+        return true;
+    };
+    std::vector<uint32_t> candidates;
+    for (uint32_t i = n; i-- > 0;)
+        if ((ear[i] = isEar(i))) candidates.push_back(i);
+
+    std::vector<std::array<uint32_t, 3>> triangles;
+    uint32_t remaining = n, scan = 0;
+    while (remaining > 3) {
+        uint32_t v = n;
+        while (!candidates.empty()) {
+            const uint32_t c = candidates.back();
+            candidates.pop_back();
+            if (alive[c] && ear[c]) {
+                v = c;
+                break;
+            }
+        }
+        const bool degenerate = v == n;
+        if (degenerate) {
+            // No ear (collinear or self-touching input): drop a vertex so the loop ends.
+            while (!alive[scan]) scan = (scan + 1) % n;
+            v = scan;
+        }
+        const uint32_t a = prev[v], c = next[v];
+        if (!degenerate) triangles.push_back({a, v, c});
+        alive[v] = 0;
+        next[a] = c;
+        prev[c] = a;
+        --remaining;
+        for (uint32_t w : {c, a}) {
+            if (reflex[w] && turn(prev[w], w, next[w]) > 0) {
+                reflex[w] = 0; // a vertex only ever turns from reflex to convex here
+            }
+            ear[w] = isEar(w);
+            if (ear[w]) candidates.push_back(w);
+        }
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        if (alive[i]) {
+            const uint32_t a = prev[i], c = next[i];
+            if (turn(a, i, c) > 0) triangles.push_back({a, i, c});
+            break;
+        }
+
+    // Consecutive ears mostly share an edge: grow the last part while it stays convex.
+    auto convexAt = [&](uint32_t a, uint32_t b, uint32_t c) { return turn(a, b, c) >= -1e-6f; };
+    for (const auto& t : triangles) {
+        bool merged = false;
+        if (!parts.empty()) {
+            std::vector<uint32_t>& part = parts.back();
+            const size_t m = part.size();
+            for (size_t e = 0; e < m && !merged; ++e) {
+                const uint32_t u = part[e], v = part[(e + 1) % m];
+                for (int s = 0; s < 3; ++s) {
+                    if (t[s] != v || t[(s + 1) % 3] != u) continue;
+                    // The triangle runs the shared edge the other way: insert its third point w.
+                    const uint32_t w = t[(s + 2) % 3], pu = part[(e + m - 1) % m], nv = part[(e + 2) % m];
+                    if (convexAt(pu, u, w) && convexAt(w, v, nv)) {
+                        part.insert(part.begin() + (long)(e + 1), w);
+                        merged = true;
+                    }
                     break;
                 }
             }
-            if (!empty) continue;
-            tris.push_back({a, b, c});
-            idx.erase(idx.begin() + (long)k);
-            clipped = true;
-            break;
-        }
-        if (!clipped) {
-            // Degenerate (collinear or self-touching) input: drop a vertex so the loop ends.
-            idx.erase(idx.begin());
-        }
-    }
-    if (idx.size() == 3 && Cross(X(idx[0]), Y(idx[0]), X(idx[1]), Y(idx[1]), X(idx[2]), Y(idx[2])) > 0)
-        tris.push_back({idx[0], idx[1], idx[2]});
-
-    std::vector<std::vector<size_t>> parts;
-    for (auto& t : tris) {
-        bool merged = false;
-        for (auto& part : parts) {
-            size_t m = part.size();
-            for (size_t e = 0; e < m && !merged; ++e) {
-                size_t u = part[e], v = part[(e + 1) % m];
-                for (int s = 0; s < 3; ++s) {
-                    // The triangle runs the shared edge the other way: v -> u, third vertex w.
-                    if (t[s] == v && t[(s + 1) % 3] == u) {
-                        std::vector<size_t> cand = part;
-                        cand.insert(cand.begin() + (long)(e + 1), t[(s + 2) % 3]);
-                        std::vector<float> pts;
-                        for (size_t q : cand) {
-                            pts.push_back(X(q));
-                            pts.push_back(Y(q));
-                        }
-                        if (IsConvex(pts)) {
-                            part = std::move(cand);
-                            merged = true;
-                        }
-                        break;
-                    }
-                }
-            }
-            if (merged) break;
         }
         if (!merged) parts.push_back({t[0], t[1], t[2]});
     }
+    return parts;
+}
+
+// Drops repeated points and returns the indices kept, in counter-clockwise order, with whether
+// the input ran clockwise.
+std::vector<uint32_t> CleanCcw(const float* xy, size_t n, bool& clockwise) {
+    std::vector<uint32_t> keep;
+    keep.reserve(n);
+    auto same = [&](uint32_t i, uint32_t j) {
+        return std::fabs(xy[i * 2] - xy[j * 2]) < 1e-6f && std::fabs(xy[i * 2 + 1] - xy[j * 2 + 1]) < 1e-6f;
+    };
+    for (uint32_t i = 0; i < n; ++i)
+        if (keep.empty() || !same(keep.back(), i)) keep.push_back(i);
+    while (keep.size() >= 3 && same(keep.front(), keep.back())) keep.pop_back();
+    float area = 0;
+    for (size_t i = 0, m = keep.size(); i < m; ++i) {
+        const uint32_t p = keep[i], q = keep[(i + 1) % m];
+        area += xy[p * 2] * xy[q * 2 + 1] - xy[q * 2] * xy[p * 2 + 1];
+    }
+    clockwise = area < 0;
+    if (clockwise) std::reverse(keep.begin(), keep.end());
+    return keep;
+}
+
+} // namespace
+
+std::vector<std::vector<uint32_t>> SkeletonClipping::ConvexParts(const float* xy, size_t n, bool* clockwise) {
+    bool cw = false;
+    std::vector<uint32_t> keep = CleanCcw(xy, n, cw);
+    if (clockwise) *clockwise = cw;
+    std::vector<std::vector<uint32_t>> parts;
+    if (keep.size() < 3) return parts;
+    std::vector<float> clean;
+    clean.reserve(keep.size() * 2);
+    for (uint32_t i : keep) {
+        clean.push_back(xy[i * 2]);
+        clean.push_back(xy[i * 2 + 1]);
+    }
+    if (IsConvex(clean)) {
+        parts.push_back(std::move(keep));
+        return parts;
+    }
+    parts = ConvexPartsCcw(clean.data(), (uint32_t)keep.size());
+    for (auto& part : parts)
+        for (uint32_t& i : part) i = keep[i];
+    return parts;
+}
+
+std::vector<std::vector<float>> SkeletonClipping::MakeConvex(const std::vector<float>& polygon) {
     std::vector<std::vector<float>> out;
-    for (auto& part : parts) {
+    for (const auto& part : ConvexParts(polygon.data(), polygon.size() / 2, nullptr)) {
         std::vector<float> pts;
-        for (size_t q : part) {
-            pts.push_back(X(q));
-            pts.push_back(Y(q));
+        pts.reserve(part.size() * 2);
+        for (uint32_t i : part) {
+            pts.push_back(polygon[i * 2]);
+            pts.push_back(polygon[i * 2 + 1]);
         }
         out.push_back(std::move(pts));
     }
     return out;
 }
 
+void ClippingAttachment::ComputeConvexParts(const Slot& slot) {
+    const size_t n = worldVerticesLength / 2;
+    std::vector<float> world(n * 2);
+    ComputeWorldVertices(slot, world.data(), 0, 2);
+    convexParts_ = SkeletonClipping::ConvexParts(world.data(), n, &partsClockwise_);
+    partsComputed_ = true;
+}
+
 size_t SkeletonClipping::ClipStart(const Slot& slot, const ClippingAttachment* clip) {
     if (clip_ || !clip) return 0;
-    size_t n = clip->worldVerticesLength / 2;
+    const size_t n = clip->worldVerticesLength / 2;
     if (n < 3) return 0;
-    std::vector<float> world(n * 2);
-    clip->ComputeWorldVertices(slot, world.data(), 0, 2);
-    polygons_ = MakeConvex(world);
+    world_.resize(n * 2);
+    clip->ComputeWorldVertices(slot, world_.data(), 0, 2);
+    // The split is made once, in the setup pose; a mirrored pose only turns the winding round.
+    std::vector<std::vector<uint32_t>> computed;
+    const std::vector<std::vector<uint32_t>>* parts = &clip->GetConvexParts();
+    bool setupClockwise = clip->PartsClockwise();
+    if (!clip->HasConvexParts()) {
+        computed = ConvexParts(world_.data(), n, &setupClockwise);
+        parts = &computed;
+    }
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        area += world_[i * 2] * world_[j * 2 + 1] - world_[j * 2] * world_[i * 2 + 1];
+    }
+    const bool reverse = (area < 0) != setupClockwise;
+    polygons_.clear();
+    for (const auto& part : *parts) {
+        std::vector<float> pts;
+        pts.reserve(part.size() * 2);
+        for (size_t k = 0; k < part.size(); ++k) {
+            const uint32_t i = reverse ? part[part.size() - 1 - k] : part[k];
+            pts.push_back(world_[i * 2]);
+            pts.push_back(world_[i * 2 + 1]);
+        }
+        polygons_.push_back(std::move(pts));
+    }
     if (polygons_.empty()) return 0;
     clip_ = clip;
     return polygons_.size();

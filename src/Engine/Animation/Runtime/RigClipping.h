@@ -33,13 +33,16 @@ public:
 
     // Splits a simple polygon (x, y pairs, either winding) into counter-clockwise convex parts.
     static std::vector<std::vector<float>> MakeConvex(const std::vector<float>& polygon);
+    // The same as index lists into the n points; `clockwise` tells the input's winding (the
+    // parts run counter-clockwise for it). O(n^2) at worst.
+    static std::vector<std::vector<uint32_t>> ConvexParts(const float* xy, size_t n, bool* clockwise);
 
 private:
     const ClippingAttachment* clip_ = nullptr;
     std::vector<std::vector<float>> polygons_;
     std::vector<float> clippedVertices_, clippedUVs_;
     std::vector<uint32_t> clippedTriangles_;
-    std::vector<float> scratchA_, scratchB_;
+    std::vector<float> scratchA_, scratchB_, world_;
 };
 
 } // namespace rig

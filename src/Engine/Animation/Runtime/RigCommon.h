@@ -27,6 +27,13 @@ inline float WrapDegrees(float degrees) {
     return degrees;
 }
 
+// Removes the nearest multiple of 360 (+-180 -> -180). Values too large for that to mean anything
+// (or not finite) are first brought into one turn, so no conversion overflows.
+inline float WrapTurn(double degrees) {
+    if (!(std::fabs(degrees) < 1e6)) degrees = std::isfinite(degrees) ? std::fmod(degrees, 360.0) : 0.0;
+    return (float)(degrees - (16384 - (int)(16384.499999999996 - degrees / 360)) * 360.0);
+}
+
 // RGBA, each channel 0..1.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;

@@ -23,6 +23,8 @@ public:
     void SetToSetupPose();
     // World transform from the local values (the parent's world transform must be current).
     void UpdateWorldTransform();
+    // World transform from the applied values (the update order's step for this bone).
+    void Update() { UpdateWorldTransformWith(ax, ay, arotation, ascaleX, ascaleY, ashearX, ashearY); }
     // Same from explicit local values (constraints pass their own).
     void UpdateWorldTransformWith(float x, float y, float rotation, float scaleX, float scaleY, float shearX,
                                   float shearY);
@@ -43,6 +45,7 @@ public:
     // World transform: 2x2 matrix [a b; c d] and translation.
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
     bool active = true;
+    bool sorted = false; // placed in the update order (while it is built)
     std::vector<Bone*> children;
 
 private:
@@ -68,6 +71,10 @@ public:
     bool hasDarkColor = false;
     // Deform values for the current vertex attachment (see DeformTimeline); empty = none.
     std::vector<float> deform;
+    // Frame of the attachment's sequence; -1 = its setup frame. Reset by every attachment change.
+    int sequenceIndex = -1;
+    // Marks of the animation state: whether this apply keyed the attachment or must reset it.
+    int attachmentState = 0;
 
 private:
     const SlotData& data_;
@@ -90,6 +97,13 @@ public:
     bool compress = false, stretch = false;
     bool active = true;
 
+    // Points one bone at (targetX, targetY), in world coordinates.
+    static void Solve(Bone& bone, float targetX, float targetY, bool compress, bool stretch, bool uniform, float alpha);
+    // Bends a parent and child bone so the child's tip reaches the target; solved in the space
+    // of the parent's parent. `softness` slows the approach as the chain nears full reach.
+    static void Solve(Bone& parent, Bone& child, float targetX, float targetY, int bendDirection, bool stretch,
+                      bool uniform, float softness, float alpha);
+
 private:
     const IkConstraintData& data_;
 };
@@ -108,7 +122,34 @@ public:
     bool active = true;
 
 private:
+    void ApplyAbsoluteWorld();
+    void ApplyRelativeWorld();
+    void ApplyAbsoluteLocal();
+    void ApplyRelativeLocal();
     const TransformConstraintData& data_;
+};
+
+class PathConstraint {
+public:
+    PathConstraint(const PathConstraintData& data, Skeleton& skeleton);
+    const PathConstraintData& GetData() const { return data_; }
+    void SetToSetupPose();
+    void Update();
+    bool IsActive() const { return active; }
+
+    std::vector<Bone*> bones;
+    Slot* target = nullptr;
+    float position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
+    bool active = true;
+
+private:
+    // Positions (x, y, angle) along the path for each space into positions_; false when the
+    // path has no curve.
+    bool ComputeWorldPositions(const PathAttachment& path, size_t spacesCount, bool tangents);
+
+    const PathConstraintData& data_;
+    std::vector<float> spaces_, positions_, world_, curves_, lengths_;
+    float segments_[10] = {};
 };
 
 class Skeleton {
@@ -147,14 +188,24 @@ public:
     const std::vector<Slot*>& GetDrawOrder() const { return drawOrder_; }
     std::vector<std::unique_ptr<IkConstraint>>& GetIkConstraints() { return ik_; }
     std::vector<std::unique_ptr<TransformConstraint>>& GetTransformConstraints() { return transform_; }
+    std::vector<std::unique_ptr<PathConstraint>>& GetPathConstraints() { return path_; }
 
     Color color;
     float x = 0, y = 0;           // skeleton position
     float scaleX = 1, scaleY = 1; // negative = flipped
 
+    // Rebuilds which bones and constraints are active and the order they update in (after a
+    // skin change; also when a path slot's attachment changes the bones it depends on).
+    void UpdateCache();
+
 private:
-    void UpdateActive();
-    void UpdateDescendants(const Bone& bone);
+    void SortIk(IkConstraint& c);
+    void SortTransform(TransformConstraint& c);
+    void SortPath(PathConstraint& c);
+    void SortPathAttachments(const Skin& skin, int slotIndex, Bone& slotBone);
+    void SortPathAttachment(const Attachment* attachment, Bone& slotBone);
+    void SortBone(Bone& bone);
+    void SortReset(const std::vector<Bone*>& bones);
 
     const SkeletonData& data_;
     std::vector<std::unique_ptr<Bone>> bones_;
@@ -162,13 +213,13 @@ private:
     std::vector<Slot*> drawOrder_;
     std::vector<std::unique_ptr<IkConstraint>> ik_;
     std::vector<std::unique_ptr<TransformConstraint>> transform_;
-    struct ConstraintRef {
-        int order;
-        bool ik;
-        size_t index;
+    std::vector<std::unique_ptr<PathConstraint>> path_;
+    // The update order: bones and constraints, each updated once per world transform.
+    struct UpdateStep {
+        enum Kind : uint8_t { BoneStep, IkStep, TransformStep, PathStep } kind;
+        void* item;
     };
-    std::vector<ConstraintRef> constraintOrder_;
-    std::vector<uint8_t> dirty_;
+    std::vector<UpdateStep> cache_;
     Skin* skin_ = nullptr;
 };
 

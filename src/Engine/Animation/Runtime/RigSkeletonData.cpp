@@ -35,6 +35,10 @@ const TransformConstraintData* SkeletonData::FindTransformConstraint(std::string
     return FindByName(transformConstraints, n);
 }
 
+const PathConstraintData* SkeletonData::FindPathConstraint(std::string_view n) const {
+    return FindByName(pathConstraints, n);
+}
+
 Skin* SkeletonData::FindSkin(std::string_view n) const {
     for (auto& s : skins)
         if (s->GetName() == n) return s.get();

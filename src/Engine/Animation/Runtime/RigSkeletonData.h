@@ -66,6 +66,24 @@ struct TransformConstraintData {
     bool relative = false, local = false;
 };
 
+enum class PositionMode { Fixed, Percent };
+enum class SpacingMode { Length, Fixed, Percent, Proportional };
+enum class RotateMode { Tangent, Chain, ChainScale };
+
+// Moves bones along the path attachment shown by a slot.
+struct PathConstraintData {
+    std::string name;
+    int order = 0;
+    bool skinRequired = false;
+    std::vector<const BoneData*> bones;
+    const SlotData* target = nullptr;
+    PositionMode positionMode = PositionMode::Percent;
+    SpacingMode spacingMode = SpacingMode::Length;
+    RotateMode rotateMode = RotateMode::Tangent;
+    float offsetRotation = 0, position = 0, spacing = 0;
+    float mixRotate = 1, mixX = 1, mixY = 1;
+};
+
 // Orders skin entries by slot index, then key; also finds them by (index, string_view).
 struct SkinKeyLess {
     using is_transparent = void;
@@ -92,6 +110,7 @@ public:
     std::vector<const BoneData*> bones;
     std::vector<const IkConstraintData*> ikConstraints;
     std::vector<const TransformConstraintData*> transformConstraints;
+    std::vector<const PathConstraintData*> pathConstraints;
 
 private:
     std::string name_;
@@ -113,6 +132,7 @@ public:
     Animation* FindAnimation(std::string_view name) const;
     const IkConstraintData* FindIkConstraint(std::string_view name) const;
     const TransformConstraintData* FindTransformConstraint(std::string_view name) const;
+    const PathConstraintData* FindPathConstraint(std::string_view name) const;
 
     const std::vector<std::unique_ptr<BoneData>>& GetBones() const { return bones; }
     const std::vector<std::unique_ptr<SlotData>>& GetSlots() const { return slots; }
@@ -131,6 +151,7 @@ public:
     std::vector<std::unique_ptr<Animation>> animations;
     std::vector<std::unique_ptr<IkConstraintData>> ikConstraints;
     std::vector<std::unique_ptr<TransformConstraintData>> transformConstraints;
+    std::vector<std::unique_ptr<PathConstraintData>> pathConstraints;
 };
 
 } // namespace rig

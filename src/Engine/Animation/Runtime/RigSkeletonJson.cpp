@@ -1,5 +1,7 @@
 #include "Animation/Runtime/RigSkeletonJson.h"
 
+#include "Animation/Runtime/RigSkeleton.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -13,6 +15,17 @@ namespace rig {
 using nlohmann::json;
 
 namespace {
+
+// Sizes a file may state. Beyond them a file is refused rather than allowed to ask for gigabytes
+// or hours: far above what the editor exports.
+constexpr int kMaxSequenceFrames = 10000;
+constexpr int kMaxSequenceStart = 1000000000;
+constexpr int kMaxSequenceDigits = 32;
+constexpr int kMaxVertices = 65536;         // per attachment
+constexpr int kMaxClippingVertices = 16384; // split into convex parts at load, O(n^2) at worst
+constexpr size_t kMaxBones = 10000;
+constexpr size_t kMaxSlots = 10000;
+constexpr size_t kMaxConstraints = 10000;
 
 // Reads one file; every refusal names the file and where in it the problem is.
 class Reader {
@@ -36,11 +49,10 @@ private:
         const json* v = Field(o, key);
         if (!v) return def;
         if (!v->is_number()) Fail(where, std::string("'") + key + "' must be a number");
-        return v->get<float>();
-    }
-    float ReqNum(const json& o, const char* key, const std::string& where) const {
-        if (!Field(o, key)) Fail(where, std::string("missing required '") + key + "'");
-        return Num(o, key, 0, where);
+        const double d = v->get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+            Fail(where, std::string("'") + key + "' is out of range");
+        return (float)d;
     }
     int Int(const json& o, const char* key, int def, const std::string& where) const {
         const json* v = Field(o, key);
@@ -91,7 +103,10 @@ private:
         out.reserve(v->size());
         for (auto& e : *v) {
             if (!e.is_number()) Fail(where, std::string("'") + key + "' must be an array of numbers");
-            out.push_back(e.get<float>());
+            const double d = e.get<double>();
+            if (!(std::fabs(d) <= std::numeric_limits<float>::max()))
+                Fail(where, std::string("'") + key + "' holds a number out of range");
+            out.push_back((float)d);
         }
         return out;
     }
@@ -131,10 +146,17 @@ private:
     template <class ConstraintData>
     void ReadConstraintCommon(const json& c, const char* kind, ConstraintData& d, std::string& where);
     void ReadIk(const json& root);
+    void CheckConstraintCount(size_t more) const {
+        if (data_->ikConstraints.size() + data_->transformConstraints.size() + data_->pathConstraints.size() + more >
+            kMaxConstraints)
+            Fail("", "more than " + std::to_string(kMaxConstraints) + " constraints");
+    }
     void ReadTransform(const json& root);
+    void ReadPath(const json& root);
     void ReadSkins(const json& root);
     void ReadEvents(const json& root);
     void ReadAnimations(const json& root);
+    void SplitClippingPolygons();
 
     const BoneData& BoneByName(const std::string& name, const std::string& where) const {
         const BoneData* b = data_->FindBone(name);
@@ -147,6 +169,20 @@ private:
         return *s;
     }
 
+    // The attachment's "sequence", or none. Caps the frame count and the digits.
+    std::unique_ptr<Sequence> ReadSequence(const json& a, const std::string& where) const;
+    // Runs a binding of the attachment loader; its refusal names the attachment.
+    template <class F>
+    void Bind(F bind, const std::string& where) const {
+        try {
+            bind();
+        } catch (const RigError& e) {
+            Fail(where, e.what());
+        }
+    }
+    void ReadSequenceKeys(const json& keys, const std::string& skinName, const std::string& slotName,
+                          const std::string& attName, std::vector<std::unique_ptr<Timeline>>& out,
+                          const std::string& where);
     std::unique_ptr<Attachment> ReadAttachment(const json& a, Skin& skin, int slotIndex, const std::string& key,
                                                const std::string& where);
     void ReadVertices(const json& a, VertexAttachment& att, int vertexCount, const std::string& where) const;
@@ -186,10 +222,27 @@ std::unique_ptr<SkeletonData> Reader::Read(const json& root) {
     ReadSlots(root);
     ReadIk(root);
     ReadTransform(root);
+    ReadPath(root);
     ReadSkins(root);
     ReadEvents(root);
     ReadAnimations(root);
+    SplitClippingPolygons();
     return std::move(data_);
+}
+
+// Clipping polygons are split into convex parts once here, in the setup pose, not at every clip.
+void Reader::SplitClippingPolygons() {
+    std::unique_ptr<Skeleton> skeleton;
+    for (auto& skin : data_->skins)
+        for (auto& [key, attachment] : skin->GetEntries()) {
+            if (attachment->GetType() != AttachmentType::Clipping) continue;
+            if (!skeleton) skeleton = std::make_unique<Skeleton>(*data_);
+            if (skeleton->GetSkin() != skin.get()) {
+                skeleton->SetSkin(skin.get());
+                skeleton->UpdateWorldTransform();
+            }
+            static_cast<ClippingAttachment*>(attachment.get())->ComputeConvexParts(*skeleton->GetSlots()[key.first]);
+        }
 }
 
 void Reader::ReadHeader(const json& root) {
@@ -233,6 +286,7 @@ void Reader::ReadBones(const json& root) {
     const json* bones = Field(root, "bones");
     if (!bones) return;
     Arr(*bones, "bones");
+    if (bones->size() > kMaxBones) Fail("bones", "more than " + std::to_string(kMaxBones) + " bones");
     for (size_t i = 0; i < bones->size(); ++i) {
         const json& b = (*bones)[i];
         std::string where = "bones[" + std::to_string(i) + "]";
@@ -268,6 +322,7 @@ void Reader::ReadSlots(const json& root) {
     const json* slots = Field(root, "slots");
     if (!slots) return;
     Arr(*slots, "slots");
+    if (slots->size() > kMaxSlots) Fail("slots", "more than " + std::to_string(kMaxSlots) + " slots");
     for (size_t i = 0; i < slots->size(); ++i) {
         const json& s = (*slots)[i];
         std::string where = "slots[" + std::to_string(i) + "]";
@@ -319,6 +374,7 @@ void Reader::ReadIk(const json& root) {
     const json* list = Field(root, "ik");
     if (!list) return;
     Arr(*list, "ik");
+    CheckConstraintCount(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
         const json& c = (*list)[i];
         std::string where = "ik[" + std::to_string(i) + "]";
@@ -343,6 +399,7 @@ void Reader::ReadTransform(const json& root) {
     const json* list = Field(root, "transform");
     if (!list) return;
     Arr(*list, "transform");
+    CheckConstraintCount(list->size());
     for (size_t i = 0; i < list->size(); ++i) {
         const json& c = (*list)[i];
         std::string where = "transform[" + std::to_string(i) + "]";
@@ -365,6 +422,57 @@ void Reader::ReadTransform(const json& root) {
         d->mixScaleY = Num(c, "mixScaleY", d->mixScaleX, where);
         d->mixShearY = Num(c, "mixShearY", 1, where);
         data_->transformConstraints.push_back(std::move(d));
+    }
+}
+
+void Reader::ReadPath(const json& root) {
+    const json* list = Field(root, "path");
+    if (!list) return;
+    Arr(*list, "path");
+    CheckConstraintCount(list->size());
+    for (size_t i = 0; i < list->size(); ++i) {
+        const json& c = (*list)[i];
+        std::string where = "path[" + std::to_string(i) + "]";
+        Obj(c, where);
+        auto d = std::make_unique<PathConstraintData>();
+        ReadConstraintCommon(c, "path constraint ", *d, where);
+        d->target = &SlotByName(ReqStr(c, "target", where), where + ": 'target'");
+        const std::string position = Str(c, "positionMode", "percent", where);
+        if (position == "fixed")
+            d->positionMode = PositionMode::Fixed;
+        else if (position == "percent")
+            d->positionMode = PositionMode::Percent;
+        else
+            Fail(where, "unknown position mode " + Quote(position));
+        const std::string spacing = Str(c, "spacingMode", "length", where);
+        if (spacing == "length")
+            d->spacingMode = SpacingMode::Length;
+        else if (spacing == "fixed")
+            d->spacingMode = SpacingMode::Fixed;
+        else if (spacing == "percent")
+            d->spacingMode = SpacingMode::Percent;
+        else if (spacing == "proportional")
+            d->spacingMode = SpacingMode::Proportional;
+        else
+            Fail(where, "unknown spacing mode " + Quote(spacing));
+        const std::string rotate = Str(c, "rotateMode", "tangent", where);
+        if (rotate == "tangent")
+            d->rotateMode = RotateMode::Tangent;
+        else if (rotate == "chain")
+            d->rotateMode = RotateMode::Chain;
+        else if (rotate == "chainScale")
+            d->rotateMode = RotateMode::ChainScale;
+        else
+            Fail(where, "unknown rotate mode " + Quote(rotate));
+        d->offsetRotation = Num(c, "rotation", 0, where);
+        d->position = Num(c, "position", 0, where);
+        if (d->positionMode == PositionMode::Fixed) d->position *= scale_;
+        d->spacing = Num(c, "spacing", 0, where);
+        if (d->spacingMode == SpacingMode::Length || d->spacingMode == SpacingMode::Fixed) d->spacing *= scale_;
+        d->mixRotate = Num(c, "mixRotate", 1, where);
+        d->mixX = Num(c, "mixX", 1, where);
+        d->mixY = Num(c, "mixY", d->mixX, where);
+        data_->pathConstraints.push_back(std::move(d));
     }
 }
 
@@ -427,27 +535,29 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         r->rotation = Num(a, "rotation", 0, where);
         r->scaleX = Num(a, "scaleX", 1, where);
         r->scaleY = Num(a, "scaleY", 1, where);
-        r->width = ReqNum(a, "width", where) * scale_;
-        r->height = ReqNum(a, "height", where) * scale_;
+        r->width = Num(a, "width", 32, where) * scale_;
+        r->height = Num(a, "height", 32, where) * scale_;
         r->color = ColorField(a, "color", Color(), true, where);
-        std::string path = r->path;
-        if (const json* seq = Field(a, "sequence")) {
-            Obj(*seq, where + ": 'sequence'");
-            int start = Int(*seq, "start", 1, where), digits = Int(*seq, "digits", 0, where);
-            int setup = Int(*seq, "setup", 0, where);
-            std::string frame = std::to_string(start + setup);
-            if ((int)frame.size() < digits) frame.insert(0, (size_t)(digits - (int)frame.size()), '0');
-            path += frame;
-        }
-        if (loader_) {
-            try {
-                loader_->BindRegion(*r, path);
-            } catch (const RigError& e) {
-                Fail(where, e.what());
+        if (auto seq = ReadSequence(a, where)) {
+            std::vector<const AtlasRegion*> regions(seq->regions.size(), nullptr);
+            if (loader_) {
+                // Each frame is its own region; the attachment shows the setup frame until keyed.
+                for (size_t i = 0; i < regions.size(); ++i) {
+                    Bind([&] { loader_->BindRegion(*r, seq->FramePath(r->path, (int)i)); }, where);
+                    regions[i] = r->GetRegion();
+                }
+                Bind([&] { loader_->BindRegion(*r, seq->FramePath(r->path, (int)seq->Resolve(-1))); }, where);
+            } else {
+                r->UpdateRegion();
             }
-        } else {
-            r->UpdateRegion();
+            r->sequence = std::move(seq);
+            r->SetSequenceRegions(std::move(regions));
+            return r;
         }
+        if (loader_)
+            Bind([&] { loader_->BindRegion(*r, r->path); }, where);
+        else
+            r->UpdateRegion();
         return r;
     }
 
@@ -455,14 +565,16 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         auto m = std::make_unique<MeshAttachment>(name);
         m->path = Str(a, "path", name, where);
         m->color = ColorField(a, "color", Color(), true, where);
-        m->width = Num(a, "width", 0, where) * scale_;
-        m->height = Num(a, "height", 0, where) * scale_;
+        m->width = Num(a, "width", 32, where) * scale_;
+        m->height = Num(a, "height", 32, where) * scale_;
         if (type == "linkedmesh") {
             links_.push_back({m.get(), Str(a, "skin", "default", where), ReqStr(a, "parent", where), slotIndex,
                               Bool(a, "timelines", Bool(a, "deform", true, where), where), where});
         } else {
             m->regionUVs = Floats(a, "uvs", true, where);
             if (m->regionUVs.size() % 2 != 0) Fail(where, "'uvs' must hold u, v pairs");
+            if (m->regionUVs.size() / 2 > (size_t)kMaxVertices)
+                Fail(where, "more than " + std::to_string(kMaxVertices) + " vertices");
             const int vertexCount = (int)(m->regionUVs.size() / 2);
             ReadVertices(a, *m, vertexCount, where);
             const json* tris = Field(a, "triangles");
@@ -478,21 +590,33 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
             m->hullLength = Int(a, "hull", 0, where);
             if (m->hullLength < 0 || m->hullLength > vertexCount) Fail(where, "'hull' is out of range");
         }
-        if (loader_) {
-            try {
-                loader_->BindMesh(*m, m->path);
-            } catch (const RigError& e) {
-                Fail(where, e.what());
+        if (auto seq = ReadSequence(a, where)) {
+            std::vector<const AtlasRegion*> regions(seq->regions.size(), nullptr);
+            if (loader_) {
+                for (size_t i = 0; i < regions.size(); ++i) {
+                    Bind([&] { loader_->BindMesh(*m, seq->FramePath(m->path, (int)i)); }, where);
+                    regions[i] = m->GetRegion();
+                }
+                Bind([&] { loader_->BindMesh(*m, seq->FramePath(m->path, (int)seq->Resolve(-1))); }, where);
+            } else {
+                m->UpdateRegion();
             }
-        } else {
-            m->UpdateRegion();
+            m->sequence = std::move(seq);
+            m->SetSequenceRegions(std::move(regions));
+            return m;
         }
+        if (loader_)
+            Bind([&] { loader_->BindMesh(*m, m->path); }, where);
+        else
+            m->UpdateRegion();
         return m;
     }
 
     if (type == "boundingbox" || type == "clipping") {
         int count = Int(a, "vertexCount", -1, where);
         if (count < 0) Fail(where, "missing or negative 'vertexCount'");
+        const int cap = type == "clipping" ? kMaxClippingVertices : kMaxVertices;
+        if (count > cap) Fail(where, "'vertexCount' is above " + std::to_string(cap));
         if (type == "boundingbox") {
             auto b = std::make_unique<BoundingBoxAttachment>(name);
             ReadVertices(a, *b, count, where);
@@ -516,9 +640,83 @@ std::unique_ptr<Attachment> Reader::ReadAttachment(const json& a, Skin& skin, in
         return p;
     }
 
-    if (type == "path") return nullptr; // path constraints are not run; their attachments are skipped
+    if (type == "path") {
+        int count = Int(a, "vertexCount", -1, where);
+        if (count < 0) Fail(where, "missing or negative 'vertexCount'");
+        if (count % 3 != 0) Fail(where, "'vertexCount' must count 3 control points per knot");
+        if (count > kMaxVertices) Fail(where, "'vertexCount' is above " + std::to_string(kMaxVertices));
+        auto p = std::make_unique<PathAttachment>(name);
+        ReadVertices(a, *p, count, where);
+        p->closed = Bool(a, "closed", false, where);
+        p->constantSpeed = Bool(a, "constantSpeed", true, where);
+        p->lengths = Floats(a, "lengths", false, where);
+        if (p->lengths.size() != (size_t)count / 3)
+            Fail(where, "'lengths' must hold one length per knot (" + std::to_string(count / 3) + ")");
+        for (float& l : p->lengths) l *= scale_;
+        p->color = ColorField(a, "color", Color(), true, where);
+        return p;
+    }
     (void)skin;
     Fail(where, "unknown attachment type " + Quote(type));
+}
+
+std::unique_ptr<Sequence> Reader::ReadSequence(const json& a, const std::string& where) const {
+    const json* v = Field(a, "sequence");
+    if (!v) return nullptr;
+    const std::string sw = where + ": 'sequence'";
+    Obj(*v, sw);
+    auto seq = std::make_unique<Sequence>();
+    const int count = Int(*v, "count", 0, sw);
+    if (count < 1 || count > kMaxSequenceFrames)
+        Fail(sw, "'count' must be 1 to " + std::to_string(kMaxSequenceFrames) + " frames");
+    seq->start = Int(*v, "start", 1, sw);
+    if (seq->start < 0 || seq->start > kMaxSequenceStart)
+        Fail(sw, "'start' must be 0 to " + std::to_string(kMaxSequenceStart));
+    seq->digits = Int(*v, "digits", 0, sw);
+    if (seq->digits < 0 || seq->digits > kMaxSequenceDigits)
+        Fail(sw, "'digits' must be 0 to " + std::to_string(kMaxSequenceDigits));
+    seq->setupIndex = Int(*v, "setup", Int(*v, "setupIndex", 0, sw), sw);
+    if (seq->setupIndex < 0) Fail(sw, "'setup' must not be negative");
+    seq->regions.assign((size_t)count, nullptr);
+    return seq;
+}
+
+void Reader::ReadSequenceKeys(const json& keys, const std::string& skinName, const std::string& slotName,
+                              const std::string& attName, std::vector<std::unique_ptr<Timeline>>& out,
+                              const std::string& where) {
+    Arr(keys, where);
+    if (keys.empty()) return;
+    CheckTimes(keys, where);
+    Skin* skin = data_->FindSkin(skinName);
+    if (!skin) Fail(where, "names unknown skin " + Quote(skinName));
+    const SlotData& slot = SlotByName(slotName, where);
+    Attachment* att = skin->GetAttachment(slot.index, attName);
+    const Sequence* seq = nullptr;
+    if (att && att->GetType() == AttachmentType::Region) seq = static_cast<RegionAttachment*>(att)->sequence.get();
+    if (att && att->GetType() == AttachmentType::Mesh) seq = static_cast<MeshAttachment*>(att)->sequence.get();
+    if (!seq) Fail(where, "names no attachment with a sequence " + Quote(attName) + " in skin " + Quote(skinName));
+    static const std::pair<const char*, SequenceMode> modes[] = {
+        {"hold", SequenceMode::Hold},
+        {"once", SequenceMode::Once},
+        {"loop", SequenceMode::Loop},
+        {"pingpong", SequenceMode::Pingpong},
+        {"onceReverse", SequenceMode::OnceReverse},
+        {"loopReverse", SequenceMode::LoopReverse},
+        {"pingpongReverse", SequenceMode::PingpongReverse},
+    };
+    auto tl = std::make_unique<SequenceTimeline>(keys.size(), slot.index, att, seq);
+    float delay = 0;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const json& k = keys[i];
+        const std::string name = Str(k, "mode", "hold", where);
+        const auto* mode = std::find_if(std::begin(modes), std::end(modes), [&](auto& m) { return name == m.first; });
+        if (mode == std::end(modes)) Fail(where, "key " + std::to_string(i) + ": unknown mode " + Quote(name));
+        const int index = Int(k, "index", 0, where);
+        if (index < 0 || index > kMaxSequenceFrames) Fail(where, "key " + std::to_string(i) + ": bad 'index'");
+        delay = Num(k, "delay", delay, where); // a key without a delay keeps the one before it
+        tl->SetFrame(i, Num(k, "time", 0, where), mode->second, index, delay);
+    }
+    out.push_back(std::move(tl));
 }
 
 void Reader::ReadSkins(const json& root) {
@@ -553,6 +751,11 @@ void Reader::ReadSkins(const json& root) {
                 const TransformConstraintData* c = data_->FindTransformConstraint(n);
                 if (!c) Fail(where, "'transform' names unknown transform constraint " + Quote(n));
                 skin->transformConstraints.push_back(c);
+            }
+            for (auto& n : names("path")) {
+                const PathConstraintData* c = data_->FindPathConstraint(n);
+                if (!c) Fail(where, "'path' names unknown path constraint " + Quote(n));
+                skin->pathConstraints.push_back(c);
             }
             if (const json* atts = Field(s, "attachments")) {
                 Obj(*atts, where + ": 'attachments'");
@@ -664,8 +867,7 @@ void Reader::ReadDeformKeys(const json& keys, const std::string& skinName, const
     if (!skin) Fail(where, "names unknown skin " + Quote(skinName));
     const SlotData& slot = SlotByName(slotName, where);
     Attachment* att = skin->GetAttachment(slot.index, attName);
-    if (!att || (att->GetType() != AttachmentType::Mesh && att->GetType() != AttachmentType::BoundingBox &&
-                 att->GetType() != AttachmentType::Clipping))
+    if (!VertexAttachment::From(att))
         Fail(where, "names no vertex attachment " + Quote(attName) + " in skin " + Quote(skinName));
     auto* va = static_cast<VertexAttachment*>(att);
     const size_t len = va->DeformLength();
@@ -710,7 +912,8 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
             const BoneData& bone = BoneByName(boneName, aw + ": 'bones'");
             std::string bw = aw + ", bone " + Quote(boneName);
             Obj(types, bw);
-            for (auto& [type, keys] : types.items()) {
+            for (auto& [type, keyList] : types.items()) {
+                const json& keys = keyList; // a named reference: lambdas may not capture a binding
                 std::string where = bw + ", timeline " + Quote(type);
                 Arr(keys, where);
                 if (keys.empty()) continue;
@@ -723,25 +926,35 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
                         [&](const json& k, float* out) { out[0] = Num(k, field, def, where) * scale; }, where);
                     timelines.push_back(std::move(tl));
                 };
+                // x and y keyed together: one timeline with two values and a curve for each.
+                auto pair = [&](BoneProperty px, BoneProperty py, float def, float scale) {
+                    auto tl = std::make_unique<BoneTimeline>(keys.size(), bone.index, px, py);
+                    const float sc[2] = {scale, scale};
+                    ReadCurves(
+                        keys, *tl, 0, sc,
+                        [&](const json& k, float* out) {
+                            out[0] = Num(k, "x", def, where) * scale;
+                            out[1] = Num(k, "y", def, where) * scale;
+                        },
+                        where);
+                    timelines.push_back(std::move(tl));
+                };
                 if (type == "rotate")
                     single(BoneProperty::Rotate, "value", 0, 0, 1);
                 else if (type == "translate") {
-                    single(BoneProperty::X, "x", 0, 0, scale_);
-                    single(BoneProperty::Y, "y", 0, 1, scale_);
+                    pair(BoneProperty::X, BoneProperty::Y, 0, scale_);
                 } else if (type == "translatex")
                     single(BoneProperty::X, "value", 0, 0, scale_);
                 else if (type == "translatey")
                     single(BoneProperty::Y, "value", 0, 0, scale_);
                 else if (type == "scale") {
-                    single(BoneProperty::ScaleX, "x", 1, 0, 1);
-                    single(BoneProperty::ScaleY, "y", 1, 1, 1);
+                    pair(BoneProperty::ScaleX, BoneProperty::ScaleY, 1, 1);
                 } else if (type == "scalex")
                     single(BoneProperty::ScaleX, "value", 1, 0, 1);
                 else if (type == "scaley")
                     single(BoneProperty::ScaleY, "value", 1, 0, 1);
                 else if (type == "shear") {
-                    single(BoneProperty::ShearX, "x", 0, 0, 1);
-                    single(BoneProperty::ShearY, "y", 0, 1, 1);
+                    pair(BoneProperty::ShearX, BoneProperty::ShearY, 0, 1);
                 } else if (type == "shearx")
                     single(BoneProperty::ShearX, "value", 0, 0, 1);
                 else if (type == "sheary")
@@ -903,6 +1116,54 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
         }
     }
 
+    if (const json* pcs = Field(anim, "path")) {
+        Obj(*pcs, aw + ": 'path'");
+        for (auto& [cname, types] : pcs->items()) {
+            std::string cw = aw + ", path constraint " + Quote(cname);
+            int index = -1;
+            for (size_t i = 0; i < data_->pathConstraints.size(); ++i)
+                if (data_->pathConstraints[i]->name == cname) index = (int)i;
+            if (index < 0) Fail(cw, "names unknown path constraint");
+            const PathConstraintData& pd = *data_->pathConstraints[index];
+            Obj(types, cw);
+            for (auto& [type, keyList] : types.items()) {
+                const json& keys = keyList; // a named reference: lambdas may not capture a binding
+                std::string where = cw + ", timeline " + Quote(type);
+                Arr(keys, where);
+                if (keys.empty()) continue;
+                CheckTimes(keys, where);
+                PathProperty prop;
+                float sc = 1;
+                if (type == "position") {
+                    prop = PathProperty::Position;
+                    if (pd.positionMode == PositionMode::Fixed) sc = scale_;
+                } else if (type == "spacing") {
+                    prop = PathProperty::Spacing;
+                    if (pd.spacingMode == SpacingMode::Length || pd.spacingMode == SpacingMode::Fixed) sc = scale_;
+                } else if (type == "mix") {
+                    prop = PathProperty::Mix;
+                } else {
+                    continue;
+                }
+                auto tl = std::make_unique<PathConstraintTimeline>(keys.size(), index, prop);
+                const float scales[3] = {sc, sc, sc};
+                ReadCurves(
+                    keys, *tl, 0, scales,
+                    [&](const json& k, float* out) {
+                        if (prop == PathProperty::Mix) {
+                            out[0] = Num(k, "mixRotate", 1, where);
+                            out[1] = Num(k, "mixX", 1, where);
+                            out[2] = Num(k, "mixY", out[1], where);
+                        } else {
+                            out[0] = Num(k, "value", 0, where) * sc;
+                        }
+                    },
+                    where);
+                timelines.push_back(std::move(tl));
+            }
+        }
+    }
+
     // Deform keys: under "attachments" (with "deform" and "sequence" per attachment) or "deform".
     if (const json* atts = Field(anim, "attachments")) {
         Obj(*atts, aw + ": 'attachments'");
@@ -916,6 +1177,8 @@ std::unique_ptr<Animation> Reader::ReadAnimation(const std::string& name, const 
                     Obj(kinds, where);
                     if (const json* keys = Field(kinds, "deform"))
                         ReadDeformKeys(*keys, skinName, slotName, attName, timelines, where + ", deform");
+                    if (const json* keys = Field(kinds, "sequence"))
+                        ReadSequenceKeys(*keys, skinName, slotName, attName, timelines, where + ", sequence");
                 }
             }
         }

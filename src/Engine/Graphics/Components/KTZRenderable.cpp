@@ -159,14 +159,22 @@ bool Renderable::Bind(bool on) {
         KTVec2 lower, upper;
         atlasObject->GetRegionUV(atlasRegion, lower, upper);
         const KTVec2 extent = upper - lower;
-        program->SetUniform("mtxTexTransform",
-                            KTMtx33::Translate(lower.x, lower.y) * KTMtx33::Scale(extent.x, extent.y));
+        const TextureAtlas::Region* region = atlasObject->FindRegion(atlasRegion);
+        const bool rotated = region && region->rotated;
+        // A region packed turned a quarter counter-clockwise: the sprite's bottom edge runs up the
+        // right side of the page rectangle.
+        program->SetUniform(
+            "mtxTexTransform",
+            rotated ? KTMtx33::Translate(upper.x, lower.y) * KTMtx33::Scale(extent.x, extent.y) * KTMtx33::RotDeg(90.0f)
+                    : KTMtx33::Translate(lower.x, lower.y) * KTMtx33::Scale(extent.x, extent.y));
         if (repeatTexture) {
             const KTVec2 size = atlasObject->GetRegionSize(atlasRegion);
+            const float rx = size.x != 0.0f ? scale.x / size.x : 1.0f;
+            const float ry = size.y != 0.0f ? scale.y / size.y : 1.0f;
             program->SetUniform("uv_min", lower);
             program->SetUniform("uv_max", upper);
-            program->SetUniform("repeatX", size.x != 0.0f ? scale.x / size.x : 1.0f);
-            program->SetUniform("repeatY", size.y != 0.0f ? scale.y / size.y : 1.0f);
+            program->SetUniform("repeatX", rotated ? ry : rx);
+            program->SetUniform("repeatY", rotated ? rx : ry);
         }
     }
     bound_ = true;

@@ -151,9 +151,11 @@ TEST(AnimationState, QueuedEntryStartsWhenThePreviousCompletes) {
     r.state->AddAnimation(0, r.data->FindAnimation("B"), true, 0);
     r.Step(0.5f);
     EXPECT_EQ(r.state->GetCurrent(0)->GetAnimation()->GetName(), "Loop");
-    r.Step(0.6f);
+    r.Step(0.6f); // track time 1.1, but the last apply showed 0.5: no switch yet
+    EXPECT_EQ(r.state->GetCurrent(0)->GetAnimation()->GetName(), "Loop");
+    r.Step(0.1f); // the last apply showed 1.1, 0.1 past the delay: B starts 0.1 + 0.1 in
     ASSERT_EQ(r.state->GetCurrent(0)->GetAnimation()->GetName(), "B");
-    EXPECT_NEAR(r.state->GetCurrent(0)->trackTime, 0.1f, 1e-5f);
+    EXPECT_NEAR(r.state->GetCurrent(0)->trackTime, 0.2f, 1e-5f);
     EXPECT_FLOAT_EQ(r.B("both").rotation, 100);
 }
 

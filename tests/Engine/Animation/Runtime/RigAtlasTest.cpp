@@ -138,12 +138,17 @@ TEST_P(AtlasRefuses, WithAMessageNamingTheFile) {
     EXPECT_EQ(reported, error);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AtlasRefuses,
-                         ::testing::Values(BadAtlas{"p.png\nsize: 64, x\n", "'size' expects integers"},
-                                           BadAtlas{"p.png\nr\nbounds: 1, 2, 3\n", "'bounds' expects 4 values"},
-                                           BadAtlas{"p.png\nr\nrotate: 180\n", "rotation 180"},
-                                           BadAtlas{"p.png\nfilter: Linear, Fuzzy\n", "unknown texture filter 'Fuzzy'"},
-                                           BadAtlas{"p.png\nr\nbounds: 0, 0, -4, 4\n", "negative size"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AtlasRefuses,
+    ::testing::Values(BadAtlas{"p.png\nsize: 64, x\n", "'size' expects integers"},
+                      BadAtlas{"p.png\nr\nbounds: 1, 2, 3\n", "'bounds' expects 4 values"},
+                      BadAtlas{"p.png\nr\nrotate: 180\n", "rotation 180"},
+                      BadAtlas{"p.png\nfilter: Linear, Fuzzy\n", "unknown texture filter 'Fuzzy'"},
+                      BadAtlas{"p.png\nr\nbounds: 0, 0, -4, 4\n", "negative size"},
+                      // x + width and the stripped edges must not overflow.
+                      BadAtlas{"p.png\nr\nxy: 2147483647, 0\nsize: 10, 10\n", "beyond"},
+                      BadAtlas{"p.png\nr\nbounds: 0, 0, 10, 10\noffsets: 0, -2147483647, 10, 2147483647\n", "beyond"},
+                      BadAtlas{"p.png\nsize: 2000000000, 4\n", "larger than"}));
 
 TEST(Atlas, MissingFileIsRefused) {
     std::string error;

@@ -129,4 +129,76 @@ TEST(SkeletonClipping, ConcavePolygonSplitsIntoConvexPartsCoveringIt) {
     EXPECT_EQ(clipper.ClipStart(clipSlot, static_cast<ClippingAttachment*>(clipSlot.GetAttachment())), 0u);
 }
 
+// A star and a three-turn spiral strip: many reflex points, the hard case for ear clipping.
+std::vector<float> Star(int points) {
+    std::vector<float> p;
+    for (int i = 0; i < points; ++i) {
+        const float a = 6.2831853f * i / points, r = i % 2 ? 4.0f : 10.0f;
+        p.push_back(r * std::cos(a));
+        p.push_back(r * std::sin(a));
+    }
+    return p;
+}
+
+std::vector<float> Spiral(int perArm) {
+    std::vector<float> p;
+    const float turns = 3 * 6.2831853f;
+    for (int i = 0; i < perArm; ++i) { // outward along the outer edge
+        const float t = turns * i / (perArm - 1), r = 10 + 2 * t;
+        p.push_back(r * std::cos(t));
+        p.push_back(r * std::sin(t));
+    }
+    for (int i = perArm - 1; i >= 0; --i) { // back along the inner edge, 5 units in
+        const float t = turns * i / (perArm - 1), r = 5 + 2 * t;
+        p.push_back(r * std::cos(t));
+        p.push_back(r * std::sin(t));
+    }
+    return p;
+}
+
+TEST(SkeletonClipping, ManyReflexPointsSplitIntoConvexPartsOfTheSameArea) {
+    for (const auto& polygon : {Star(2000), Spiral(600)}) {
+        SCOPED_TRACE(polygon.size() / 2);
+        auto parts = SkeletonClipping::MakeConvex(polygon);
+        ASSERT_FALSE(parts.empty());
+        double total = 0;
+        for (auto& part : parts) {
+            const size_t n = part.size() / 2;
+            for (size_t i = 0; i < n; ++i) { // every turn is to the left: convex, counter-clockwise
+                const size_t j = (i + 1) % n, k = (i + 2) % n;
+                const float turn = (part[j * 2] - part[i * 2]) * (part[k * 2 + 1] - part[i * 2 + 1]) -
+                                   (part[j * 2 + 1] - part[i * 2 + 1]) * (part[k * 2] - part[i * 2]);
+                ASSERT_GE(turn, -1e-3f);
+            }
+            total += PolygonArea(part);
+        }
+        EXPECT_NEAR(total, std::fabs(PolygonArea(polygon)), 1e-3 * std::fabs(PolygonArea(polygon)));
+    }
+}
+
+// The split is made once when the file is read; a mirrored skeleton only turns its winding.
+TEST(SkeletonClipping, MirroredSkeletonClipsWithTheSplitMadeWhenRead) {
+    auto loaded =
+        Read(Doc(R"("bones": [{"name": "root"}], "slots": [{"name": "clip", "bone": "root", "attachment": "c"}],
+        "skins": [{"name": "default", "attachments": {"clip": {"c": {"type": "clipping", "vertexCount": 6,
+            "vertices": [0, 0, 2, 0, 2, 1, 1, 1, 1, 2, 0, 2]}}}}])"));
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    Skeleton skeleton(*loaded.data);
+    skeleton.scaleX = -1;
+    skeleton.UpdateWorldTransform();
+    Slot& clipSlot = *skeleton.FindSlot("clip");
+    auto* clip = static_cast<ClippingAttachment*>(clipSlot.GetAttachment());
+    ASSERT_TRUE(clip->HasConvexParts());
+    SkeletonClipping clipper;
+    ASSERT_EQ(clipper.ClipStart(clipSlot, clip), clip->GetConvexParts().size());
+    for (auto& part : clipper.GetClippingPolygons()) EXPECT_GT(PolygonArea(part), 0);
+    const float quad[] = {-3, -1, -3, 3, 1, 3, 1, -1};
+    const float uv[8] = {};
+    clipper.ClipTriangles(quad, 4, 2, RegionAttachment::GetTriangles(), 6, uv, 2);
+    float area = 0;
+    for (size_t i = 0; i < clipper.GetClippedTriangles().size(); i += 3)
+        area += TriangleArea(clipper.GetClippedVertices(), clipper.GetClippedTriangles(), i);
+    EXPECT_NEAR(area, 3, 1e-4f);
+}
+
 } // namespace

@@ -12,6 +12,9 @@ struct SampleRigSize {
     int slots = 40;
     int meshes = 20; // the first slots get weighted meshes, the rest regions
     int meshVertices = 100;
+    // One-bone IK constraints (each on its own bone, aimed at a leaf) and transform constraints.
+    int ikConstraints = 0;
+    int transformConstraints = 0;
 };
 
 inline std::string SampleRigAtlas() {
@@ -36,7 +39,24 @@ inline std::string SampleRigJson(const SampleRigSize& size = {}) {
         if (s) j << ",";
         j << R"({"name": "s)" << s << R"(", "bone": "b)" << slotBone(s) << R"(", "attachment": "a)" << s << R"("})";
     }
-    j << R"(], "skins": [{"name": "default", "attachments": {)";
+    j << "]";
+    int order = 0;
+    if (size.ikConstraints > 0) {
+        j << R"(, "ik": [)";
+        for (int i = 0; i < size.ikConstraints; ++i)
+            j << (i ? "," : "") << R"({"name": "ik)" << i << R"(", "order": )" << order++ << R"(, "bones": ["b)"
+              << 2 * i + 1 << R"("], "target": "b)" << size.bones - 1 - i << R"(", "mix": 0.7})";
+        j << "]";
+    }
+    if (size.transformConstraints > 0) {
+        j << R"(, "transform": [)";
+        for (int i = 0; i < size.transformConstraints; ++i)
+            j << (i ? "," : "") << R"({"name": "tc)" << i << R"(", "order": )" << order++ << R"(, "bones": ["b)"
+              << 2 * i + 2 << R"("], "target": "b)" << size.bones - 1 - size.ikConstraints - i
+              << R"(", "mixRotate": 0.5, "mixX": 0.2, "mixScaleX": 0, "mixScaleY": 0, "mixShearY": 0})";
+        j << "]";
+    }
+    j << R"(, "skins": [{"name": "default", "attachments": {)";
     for (int s = 0; s < size.slots; ++s) {
         if (s) j << ",";
         j << R"("s)" << s << R"(": {"a)" << s << R"(": )";

@@ -85,10 +85,6 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"SkinSlotUnknown",
                    R"("bones": [{"name": "root"}], "skins": [{"name": "default", "attachments": {"nope": {}}}])",
                    "unknown slot 'nope'"},
-        BrokenCase{"RegionWithoutWidth",
-                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
-                      "skins": [{"name": "default", "attachments": {"s": {"r": {"height": 3}}}}])",
-                   "missing required 'width'"},
         BrokenCase{"UnknownAttachmentType",
                    R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
                       "skins": [{"name": "default", "attachments": {"s": {"r": {"type": "blob"}}}}])",
@@ -165,7 +161,44 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"EventUnknown",
                    R"("bones": [{"name": "root"}], "animations": {"run": {"events": [{"name": "boom"}]}})",
                    "unknown event 'boom'"},
-        BrokenCase{"AnimationsNotObject", R"("bones": [{"name": "root"}], "animations": [])", "must be an object"}),
+        BrokenCase{"AnimationsNotObject", R"("bones": [{"name": "root"}], "animations": [])", "must be an object"},
+        // Sizes a file states are capped before anything is allocated for them.
+        BrokenCase{"SequenceDigitsHuge",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"r": {"sequence": {"count": 2, "digits": 2000000000}}}}}])",
+                   "'digits' must be 0 to 32"},
+        BrokenCase{"SequenceCountHuge",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"r": {"sequence": {"count": 2000000000}}}}}])",
+                   "'count' must be 1 to"},
+        BrokenCase{"SequenceStartAtIntLimit",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"r": {"sequence": {"count": 3, "start": 2147483647, "setup": 2}}}}}])",
+                   "'start' must be 0 to"},
+        BrokenCase{"ClippingVertexCountHuge",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"c": {"type": "clipping", "vertexCount": 100000000,
+                      "vertices": [0, 0, 1, 0, 1, 1]}}}}])",
+                   "'vertexCount' is above"},
+        BrokenCase{"PathVertexCountHuge",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"p": {"type": "path", "vertexCount": 300000000,
+                      "vertices": [0, 0]}}}}])",
+                   "'vertexCount' is above"},
+        BrokenCase{"PathLengthsPerKnot",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"p": {"type": "path", "vertexCount": 6,
+                      "lengths": [1], "vertices": [0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 1, 0]}}}}])",
+                   "one length per knot"},
+        BrokenCase{"NumberPastFloat", R"("bones": [{"name": "root", "x": 1e39}])", "'x' is out of range"},
+        BrokenCase{"SequenceKeysOnPlainRegion",
+                   R"("bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],
+                      "skins": [{"name": "default", "attachments": {"s": {"r": {}}}}],
+                      "animations": {"run": {"attachments": {"default": {"s": {"r": {"sequence": [{"mode": "loop"}]}}}}}})",
+                   "no attachment with a sequence"},
+        BrokenCase{"PathConstraintUnknownSlot",
+                   R"("bones": [{"name": "root"}], "path": [{"name": "p", "bones": ["root"], "target": "rail"}])",
+                   "unknown slot 'rail'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SkeletonJson, MalformedFilesOnDiskAreRefusedByName) {
@@ -209,7 +242,9 @@ TEST(SkeletonJson, ReadsDefaultsEventsAndScale) {
     auto data = reader.ReadSkeletonData(Doc(R"("bones": [{"name": "root", "x": 3, "length": 4, "inherit": "noScale"}],
         "slots": [{"name": "s", "bone": "root"}],
         "skins": [{"name": "default", "attachments": {"s": {"r": {"width": 10, "height": 6, "x": 1},
-                                                          "p": {"type": "path", "vertexCount": 2, "vertices": [0, 0, 1, 1]}}}}],
+                                                          "sized32": {"height": 3},
+                                                          "p": {"type": "path", "vertexCount": 6, "lengths": [0, 5], "closed": true,
+                                                                "vertices": [0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 3, 0]}}}}],
         "events": {"hit": {"int": 3, "float": 0.5, "string": "s", "audio": "a.mp3", "volume": 0.7},
                    "plain": {}})"),
                                         "scaled.json");
@@ -222,7 +257,18 @@ TEST(SkeletonJson, ReadsDefaultsEventsAndScale) {
     EXPECT_FLOAT_EQ(r->width, 20);
     EXPECT_FLOAT_EQ(r->x, 2);
     EXPECT_EQ(r->path, "r");
-    EXPECT_EQ(data->defaultSkin->GetAttachment(0, "p"), nullptr); // path attachments are skipped
+    // An exported region may leave out its size: 32 units (times the scale).
+    auto* sized32 = static_cast<RegionAttachment*>(data->defaultSkin->GetAttachment(0, "sized32"));
+    ASSERT_NE(sized32, nullptr);
+    EXPECT_FLOAT_EQ(sized32->width, 64);
+    EXPECT_FLOAT_EQ(sized32->height, 6);
+    auto* p = static_cast<PathAttachment*>(data->defaultSkin->GetAttachment(0, "p"));
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->GetType(), AttachmentType::Path);
+    EXPECT_TRUE(p->closed);
+    EXPECT_TRUE(p->constantSpeed);
+    EXPECT_EQ(p->lengths, (std::vector<float>{0, 10}));
+    EXPECT_FLOAT_EQ(p->vertices[8], 6);
     const EventData* hit = data->FindEvent("hit");
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->intValue, 3);
@@ -261,11 +307,18 @@ namespace {
 // Damaged copies of a valid file (cut short, single characters changed) must either load into data
 // that poses without reading out of bounds, or be refused with the file's name. Run under the
 // sanitizers this catches unchecked indices.
-TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused) {
-    std::ifstream in(Fixture("rich.json"));
+class DamagedSkeletons : public ::testing::TestWithParam<const char*> {};
+
+// Cut short or with characters replaced, every file either loads and poses or is refused by name.
+TEST_P(DamagedSkeletons, LoadSafelyOrAreRefused) {
+    std::ifstream in(Fixture(GetParam()));
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(text.size(), 100u);
     Atlas atlas(Fixture("rich.atlas"), nullptr);
+    {
+        SkeletonJson reader(&atlas);
+        ASSERT_TRUE(reader.ReadSkeletonData(text, GetParam())) << reader.GetError(); // undamaged, it loads
+    }
     const char replacements[] = {'0', '9', '-', ']', '"', '7', '}'};
     int loaded = 0, refused = 0;
     auto check = [&](const std::string& damaged) {
@@ -306,5 +359,13 @@ TEST(SkeletonJson, DamagedFilesLoadSafelyOrAreRefused) {
     EXPECT_GT(refused, 0);
     EXPECT_GT(loaded, 0);
 }
+
+// rich.json: meshes, clipping, IK, deform, draw order, events; paths.json: path constraint and
+// attachment, sequences, IK softness and stretch, a local relative transform constraint.
+INSTANTIATE_TEST_SUITE_P(Fixtures, DamagedSkeletons, ::testing::Values("rich.json", "paths.json"),
+                         [](const auto& info) {
+                             std::string n = info.param;
+                             return n.substr(0, n.find('.'));
+                         });
 
 } // namespace

@@ -62,6 +62,23 @@ INSTANTIATE_TEST_SUITE_P(
                                   -k30s, k30s, k30c}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Skeleton scale (2, 1), parent turned 90: its matrix is [0 -2; 1 0]. The parent's Y scale is
+// taken with the skeleton scale in (|det| / (pa^2 + pc^2) = 2), its X axis without it; the child's
+// X axis then comes out 2 long before the skeleton scale doubles it again.
+TEST(Skeleton, NoRotationOrReflectionTakesTheParentScaleWithTheSkeletonScaleIn) {
+    auto loaded = Read(Doc(R"("bones": [{"name": "root"}, {"name": "p", "parent": "root", "rotation": 90},
+        {"name": "c", "parent": "p", "transform": "noRotationOrReflection"}])"));
+    ASSERT_TRUE(loaded.data) << loaded.error;
+    Skeleton skeleton(*loaded.data);
+    skeleton.scaleX = 2;
+    skeleton.UpdateWorldTransform();
+    const Bone& c = *skeleton.FindBone("c");
+    EXPECT_NEAR(c.a, 4, kTol);
+    EXPECT_NEAR(c.b, 0, kTol);
+    EXPECT_NEAR(c.c, 0, kTol);
+    EXPECT_NEAR(c.d, 1, kTol);
+}
+
 TEST(Skeleton, RootUsesSkeletonPositionAndFlip) {
     auto loaded = Read(Doc(R"("bones": [{"name": "root", "x": 3, "y": 4, "rotation": 90}])"));
     ASSERT_TRUE(loaded.data);

@@ -1,0 +1,4 @@
+{
+    "VertexShader": "data/Shaders/Text.vert",
+    "PixelShader": "data/Shaders/Text.frag"
+}
