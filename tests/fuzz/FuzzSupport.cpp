@@ -15,6 +15,9 @@
 #include "Core/KTZSystems.h"
 #include "Game/GameRegistration.h"
 #include "Platform/KTZPlatformHeadless.h"
+#include "Resources/KTZFilePath.h"
+#include "Resources/KTZImporters.h"
+#include "Resources/KTZResourceManager.h"
 
 namespace KTZFuzz {
 
@@ -103,6 +106,18 @@ std::string WriteInput(const std::string& name, const uint8_t* data, size_t size
     std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), long(size));
     CurrentInput() = file.string();
     return CurrentInput();
+}
+
+std::string ScratchFolder() { return Scratch().string(); }
+
+int FuzzImport(const std::string& name, const uint8_t* data, size_t size) {
+    StartEngine();
+    const std::string path = WriteInput(name, data, size);
+    KTZ::IResourceImporter* importer =
+        KTZ::GetSystem<KTZ::ResourceManager>()->FindImporter(KTZ::FilePath(path).extension);
+    if (!importer) Fail("no importer for " + path);
+    std::unique_ptr<KTZ::IResource> resource(importer->Import(path, false));
+    return 0;
 }
 
 void ExpectNamesInput(const std::string& message, const char* what) {

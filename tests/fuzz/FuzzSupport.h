@@ -18,6 +18,11 @@ void EnterSourceRoot();
 // Writes the input to `name` in the scratch folder and returns its path. Reports made until the
 // next call must name that path.
 std::string WriteInput(const std::string& name, const uint8_t* data, size_t size);
+// The scratch folder the inputs are written to (no separator at the end).
+std::string ScratchFolder();
+// Writes the input to `name` and imports it through the importer the resource manager has for
+// its extension, as the asset scan would; the resource is dropped again.
+int FuzzImport(const std::string& name, const uint8_t* data, size_t size);
 // Ends the run with a message when `message` does not name the current input file.
 void ExpectNamesInput(const std::string& message, const char* what);
 
