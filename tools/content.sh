@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Regenerates the game's content from the generators under tools/ (Debian 12):
-#   tools/content.sh            install what the generators need, regenerate every output in place
-#   tools/content.sh check [art|audio|music]...
+#   tools/content.sh [generate [GROUP]...]
+#                               install what the generators need, regenerate every output in place
+#                               (every group, or the groups named)
+#   tools/content.sh check [art|audio|music|skeletons]...
 #                               regenerate into a temporary folder and compare byte for byte with
 #                               the committed files (exit 1 on a difference, 77 when a generator's
 #                               tool is missing); with no group named, every group is checked
 #   tools/content.sh measure    print the length, peak and loudness of every committed sound
 #
-# Groups: art (images, editor icons, contact sheets of both under docs/), audio (effects), music.
+# Groups: art (images, editor icons, contact sheets of both under docs/), audio (effects), music,
+# skeletons (the characters' skeletons in data/Spine and their contact sheets under docs/).
 # The character parts themselves go to build/content/parts (KTZ_PARTS_DIR overrides it).
 # The generators' packages are installed here only: a player or the tests do not need them.
 set -euo pipefail
@@ -44,6 +47,10 @@ missing_tools() {
       command -v rsvg-convert >/dev/null || need+=("rsvg-convert (librsvg2-bin)")
       fc-list 2>/dev/null | grep -q "DejaVu Sans" || need+=("DejaVu Sans (fonts-dejavu-core)")
       ;;
+    skeletons)
+      command -v rsvg-convert >/dev/null || need+=("rsvg-convert (librsvg2-bin)")
+      fc-list 2>/dev/null | grep -q "DejaVu Sans" || need+=("DejaVu Sans (fonts-dejavu-core)")
+      ;;
     audio | music)
       "$py" -c "import numpy, scipy" 2>/dev/null || need+=("numpy and scipy (python3-numpy, python3-scipy)")
       command -v lame >/dev/null || need+=("lame")
@@ -76,14 +83,22 @@ generate() {
       ;;
     audio) "$py" "$root/tools/audio/effects.py" "$out/data/Audio" ;;
     music) "$py" "$root/tools/audio/music.py" "$out/data/Audio" ;;
+    skeletons)
+      # Draws the parts itself (into a folder of its own), so it runs without the art group.
+      "$py" "$root/tools/skeletons/characters/make_characters.py" --root "$out" >/dev/null
+      for json in "$out"/data/Spine/{Pimlet,Enemies,HealthBar,BlockBubble,Impact}/*.json; do
+        "$py" "$root/tools/skeletons/characters/sheet.py" "$out/docs/skeleton-$(basename "$json" .json).png" "$json"
+      done
+      ;;
   esac
 }
 
-groups=(art audio music)
+groups=(art audio music skeletons)
 parts_dir="${KTZ_PARTS_DIR:-$root/build/content/parts}"
 
 case "$mode" in
   generate)
+    [ $# -gt 0 ] && groups=("$@")
     install_missing
     for g in "${groups[@]}"; do
       echo "Generating $g"
@@ -130,7 +145,7 @@ case "$mode" in
     "$py" "$root/tools/audio/measure.py" "$root"/data/Audio/*.mp3
     ;;
   *)
-    echo "usage: $0 [generate | check [art|audio|music]... | measure]" >&2
+    echo "usage: $0 [generate | check [art|audio|music|skeletons]... | measure]" >&2
     exit 2
     ;;
 esac

@@ -13,7 +13,9 @@ The description is a JSON object:
               width x height box (y down, SVG units = pixels). A shape is one of
                 {"rect": [x, y, w, h], "rx": r}, {"ellipse": [cx, cy, rx, ry]},
                 {"polygon": [[x, y], ...]}, {"path": "M ..."}
-              with any of "fill", "stroke", "stroke-width", "opacity".
+              with any of "fill", "stroke", "stroke-width", "opacity"; or {"file": PNG} for an image
+              drawn elsewhere (its own size is used; a relative path is taken from the description's
+              folder).
   "skeleton"  the skeleton JSON (bones, slots, skins, events, animations, ...), written through
               unchanged except for attachments that name a "part":
                 region: "path" defaults to the part, "width"/"height" to the part's size;
@@ -170,16 +172,28 @@ def expand(skeleton, parts):
     return skeleton
 
 
+def part_image(name, part, tmp, base):
+    if "file" in part:
+        return pack.read_png(os.path.join(base, part["file"]))
+    return rasterise(name, part, tmp)
+
+
 def build(description_path, root):
     with open(description_path) as f:
         desc = json.load(f)
+    return build_description(desc, root, os.path.dirname(os.path.abspath(description_path)))
+
+
+def build_description(desc, root, base="."):
+    """Writes the skeleton of a description already read (see the module's header); `base` is
+    the folder relative "file" parts are found in. Returns the paths written."""
     name, out = desc["name"], os.path.join(root, desc["output"])
     data_path = desc.get("dataPath", desc["output"]).rstrip("/")
     skeleton = expand(desc["skeleton"], desc["parts"])
     skeleton = {"skeleton": {"hash": name, "spine": "4.1.00", **desc.get("header", {})}, **skeleton}
     opts = desc.get("atlas", {})
     with tempfile.TemporaryDirectory() as tmp:
-        images = [(p, *rasterise(p, desc["parts"][p], tmp)) for p in sorted(desc["parts"])]
+        images = [(p, *part_image(p, desc["parts"][p], tmp, base)) for p in sorted(desc["parts"])]
     written = pack.write_atlas(out, name, images, opts.get("padding", 2), opts.get("extrude", 1),
                                opts.get("maxSize", 2048), opts.get("rotate", False), opts.get("filter", "Linear"))
     with open(os.path.join(out, name + ".json"), "w", newline="\n") as f:

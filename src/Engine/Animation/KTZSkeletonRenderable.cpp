@@ -160,23 +160,23 @@ void SkeletonRenderable::DrawModel() {
         switch (attachment->GetType()) {
             case rig::AttachmentType::Region:
                 regionAttachment = static_cast<rig::RegionAttachment*>(attachment);
-                region = regionAttachment->GetRegion();
+                region = regionAttachment->GetRegion(*slot);
                 vertexCount = 4;
-                uvs = regionAttachment->GetUVs();
+                uvs = regionAttachment->GetUVs(*slot);
                 triangles = kQuadTriangles;
                 indexCount = 6;
                 color = regionAttachment->color;
                 break;
             case rig::AttachmentType::Mesh:
                 mesh = static_cast<rig::MeshAttachment*>(attachment);
-                region = mesh->GetRegion();
+                region = mesh->GetRegion(*slot);
                 vertexCount = mesh->worldVerticesLength / 2;
-                uvs = mesh->GetUVs().data();
+                uvs = mesh->GetUVs(*slot).data();
                 triangles = mesh->triangles.data();
                 indexCount = mesh->triangles.size();
                 color = mesh->color;
                 // UVs are made with the region; a mesh without them has nothing to show.
-                if (mesh->GetUVs().size() < vertexCount * 2) indexCount = 0;
+                if (mesh->GetUVs(*slot).size() < vertexCount * 2) indexCount = 0;
                 break;
             case rig::AttachmentType::Clipping:
                 clipper_.ClipStart(*slot, static_cast<rig::ClippingAttachment*>(attachment));

@@ -26,6 +26,9 @@ public:
     virtual void Shutdown() { RemoveFromSystem(); }
     // Once a frame, by the component's system.
     virtual void Update() {}
+    // The inspector's widgets for this component, inside the current GUI window; true when the
+    // component shows something editable. The base shows nothing.
+    virtual bool Edit() { return false; }
 
     GameObject* owner = nullptr;
 };

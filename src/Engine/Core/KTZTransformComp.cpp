@@ -109,3 +109,38 @@ void TransformComp::Update() {
 }
 
 } // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+namespace KTZ {
+
+void (*TransformComp::pushHistory)(GameObject*) = nullptr;
+
+bool TransformComp::Edit() {
+    const Transform before = local;
+    bool changed = ImGui::DragFloat3("translation", &local.position.x, 1.0f, 0.0f, 0.0f, "%.3f");
+    changed |= ImGui::DragFloat2("Scale", &local.scale.x, 1.0f, 0.0f, 0.0f, "%.3f");
+    float degrees = local.rotationZ * 57.295776f;
+    if (ImGui::DragFloat("Orientation", &degrees, 1.0f, 0.0f, 0.0f, "%.3f")) {
+        local.rotationZ = degrees * 0.017453292f;
+        changed = true;
+    }
+    ImGui::Text("Translation = %.2f, %.2f, %.2f", world.position.x, world.position.y, world.position.z);
+    const bool mouseDown = ImGui::IsMouseDown(ImGuiMouseButton_Left);
+    if (changed && mouseDown && !editing) {
+        // The entry holds the transform from before the drag.
+        editing = true;
+        const Transform after = local;
+        local = before;
+        if (pushHistory) pushHistory(owner);
+        local = after;
+    } else if (editing && !mouseDown) {
+        editing = false;
+        if (pushHistory) pushHistory(owner);
+    }
+    return changed || mouseDown;
+}
+
+} // namespace KTZ

@@ -31,6 +31,11 @@ public:
     void Shutdown() override;
     // world = parent world ∘ local (or local), then every child transform.
     void Update() override;
+    // "translation", "Scale", "Orientation" (degrees) and the world position; a drag records the
+    // transform in the editor's undo history when it starts and when it ends.
+    bool Edit() override;
+    // Where Edit records the history (set by the editor; null: nowhere).
+    static void (*pushHistory)(GameObject* object);
 
     // Adopts `child` (taking it from another parent transform); nothing when already adopted.
     void AddChildTransform(TransformComp* child);

@@ -61,6 +61,13 @@ void GUI::NewFrame() {
     frameOpen = true;
 }
 
+void GUI::Probe(const std::string& label) const {
+    if (!itemProbe) return;
+    ImVec2 a = ImGui::GetItemRectMin();
+    ImVec2 b = ImGui::GetItemRectMax();
+    itemProbe(label, a.x, a.y, b.x, b.y);
+}
+
 void GUI::Render() {
     if (!contextCreated || !frameOpen) return;
     ImGui::Render();

@@ -84,3 +84,31 @@ void Collider::SetStatic(bool on) {
 }
 
 } // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+namespace KTZ {
+
+bool Collider::Edit() {
+    DrawShape();
+    Update();
+    ImGui::Text("Shape");
+    // Shown as a circle or a box; the stored shape changes only when the other button is
+    // clicked, so looking at an axis-aligned box or a point does not turn it into a circle.
+    const bool isCircle = shape == Circle || shape == Point;
+    if (ImGui::RadioButton("Circle", isCircle) && !isCircle) shape = Circle;
+    ImGui::SameLine();
+    if (ImGui::RadioButton("AABB", !isCircle) && isCircle) shape = OrientedBox;
+    ImGui::InputFloat2("Offset", &local.position.x, "%.3f");
+    local.position.z = 0.0f;
+    ImGui::InputFloat2("Size", &local.scale.x, "%.3f");
+    ImGui::Checkbox("Ghost", &ghost);
+    bool wantStatic = isStatic;
+    if (ImGui::Checkbox("Static", &wantStatic)) SetStatic(wantStatic);
+    if (!ghost && !isStatic && !rigidBody) ghost = true;
+    return true;
+}
+
+} // namespace KTZ

@@ -35,6 +35,8 @@ public:
     // Refreshes the body from the owner and recomputes the world transform, then the child
     // transforms.
     void Update() override;
+    // Outline, shape (circle or box), offset, size, "Ghost" and "Static".
+    bool Edit() override;
 
     // The outline in green through the debug lines; a point draws nothing.
     void DrawShape();

@@ -71,3 +71,21 @@ void RigidbodyComp::SetEditorMass(float mass) {
 }
 
 } // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+namespace KTZ {
+
+bool RigidbodyComp::Edit() {
+    float mass = EditorMass();
+    ImGui::InputFloat("Mass", &mass, 0.0f, 0.0f, "%.3f", ImGuiInputTextFlags_CharsScientific);
+    if (ImGui::InputFloat("Gravity", &gravity, 0.0f, 0.0f, "%.3f", ImGuiInputTextFlags_CharsScientific))
+        hasGravity = true;
+    ImGui::InputFloat("Drag", &drag, 0.0f, 0.0f, "%.3f", ImGuiInputTextFlags_CharsScientific);
+    SetEditorMass(mass);
+    return true;
+}
+
+} // namespace KTZ

@@ -32,6 +32,8 @@ public:
     void Initialize() override;
     // One semi-implicit Euler step with multiplicative drag (see the .cpp).
     void Update() override;
+    // "Mass", "Gravity" and "Drag".
+    bool Edit() override;
 
     // The inspector's "Mass" field: 1 / inverse mass (infinite for a static body), and back, where
     // a mass of 0 or less becomes 0.01 and an infinite one keeps the inverse mass at 0.

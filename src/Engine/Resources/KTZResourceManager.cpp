@@ -67,7 +67,12 @@ IResource* ResourceManager::Load(const std::string& path, bool lazy, bool reload
         failed_[resource] = !lazy && !resource->GetRaw();
     } else {
         resource = it->second;
-        if (reload) {
+        // A placeholder handed out before its file was known is held by whoever asked for it, and
+        // they may never ask again (a scene read before the asset scan keeps its pointers): its
+        // file is read now, even by a lazy scan.
+        const bool waiting = !resource->GetRaw() && resource->path.fullPath.empty() && !Failed(resource);
+        if (waiting) lazy = false;
+        if (reload || waiting) {
             IResource* fresh = importer->Import(path, lazy);
             IBase* object = fresh ? fresh->GetRaw() : nullptr;
             if (object || lazy) {

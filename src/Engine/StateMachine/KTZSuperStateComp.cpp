@@ -136,3 +136,44 @@ void SuperStateComp::DeleteState(State* state) {
 }
 
 } // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+#include "Core/KTZFactory.h"
+#include "Core/KTZRtti.h"
+#include "Core/KTZSystems.h"
+
+namespace KTZ {
+
+bool SuperStateComp::Edit() {
+    const std::vector<State*> states = states_;
+    for (State* state : states) {
+        ImGui::PushID(state);
+        bool open = ImGui::CollapsingHeader(state->name.c_str());
+        bool deleted = open && ImGui::Button("Delete state");
+        ImGui::PopID();
+        if (deleted) {
+            DeleteState(state);
+            break; // one a frame; the rest of the list waits for the next
+        }
+    }
+    if (ImGui::CollapsingHeader("Create state")) {
+        const Rtti* stateType = State::TypeOf();
+        for (const auto& [typeName, record] : TypeRegistry()) {
+            if (!record.IsA(stateType)) continue;
+            if (!ImGui::Button(typeName.c_str())) continue;
+            IBase* made = GetSystem<Factory>()->Create(typeName);
+            if (State* state = dynamic_cast<State*>(made)) {
+                state->name = typeName;
+                AddState(state);
+            } else {
+                delete made;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace KTZ

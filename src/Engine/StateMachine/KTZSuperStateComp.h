@@ -33,6 +33,8 @@ struct SuperStateComp : public IComp {
     void Shutdown() override;
     // Takes a pending request (Exit, switch, Enter), then updates the current state.
     void Update() override;
+    // One header per state with "Delete state", then "Create state" with a button per state type.
+    bool Edit() override;
 
     // The first state named exactly `stateName`; null if none.
     State* GetState(const std::string& stateName) const;

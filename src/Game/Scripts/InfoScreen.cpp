@@ -38,3 +38,25 @@ void InfoScreen::Update() {
 }
 
 } // namespace Game
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+#include <cstdio>
+
+namespace Game {
+
+bool InfoScreen::Edit() {
+    char buffer[30];
+    std::snprintf(buffer, sizeof buffer, "%s", textID.c_str());
+    if (ImGui::InputText("Set text ID", buffer, sizeof buffer)) textID = buffer;
+    if (ImGui::CollapsingHeader("Set Text screen type")) {
+        static const char* const kTypeNames[] = {"Interactable", "OneUse", "NPC", "Permanent"};
+        for (int type = 0; type < 4; ++type)
+            if (ImGui::Selectable(kTypeNames[type], screenType == type)) screenType = type;
+    }
+    return true;
+}
+
+} // namespace Game

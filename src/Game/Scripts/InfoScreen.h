@@ -30,6 +30,8 @@ public:
     void Initialize() override;
     // Permanent: SetText(GetText(textID)) on that object's text.
     void Update() override;
+    // "Set text ID" and the screen type.
+    bool Edit() override;
 
     // The text component shown, while its object lives.
     KTZ::TextRenderable* Text() const;

@@ -65,3 +65,28 @@ void SceneHandlerButtonAction(GameObject* button) {
 }
 
 } // namespace Game
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+#include <cstdio>
+
+namespace Game {
+
+bool SceneHandler::Edit() {
+    ImGui::Checkbox("Changes with time", &changesWithTime);
+    if (changesWithTime) {
+        ImGui::InputFloat("Time till changes", &timeToChange, 0.0f, 0.0f, "%.3f");
+        ImGui::InputFloat("Time till it starts fading", &timeToFade, 0.0f, 0.0f, "%.3f");
+    }
+    // While the field is being edited the GUI keeps its own copy of the text.
+    char buffer[30];
+    std::snprintf(buffer, sizeof buffer, "%s", changeToScene.c_str());
+    if (ImGui::InputText("Scene to change to", buffer, sizeof buffer, ImGuiInputTextFlags_EnterReturnsTrue))
+        changeToScene = buffer;
+    ImGui::InputInt("Spawn ID", &spawnPointId, 1, 100);
+    return true;
+}
+
+} // namespace Game

@@ -23,6 +23,8 @@ public:
     // Restarts the countdown when the handler changes scene with time.
     void Initialize() override;
     void Update() override;
+    // "Changes with time" with its two times, "Scene to change to" (taken on Enter), "Spawn ID".
+    bool Edit() override;
 
     // Asks the engine for `changeToScene` at `spawnPointId` from the next frame on.
     void ChangeScene();

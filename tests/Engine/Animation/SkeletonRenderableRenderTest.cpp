@@ -107,6 +107,46 @@ TEST_F(SkeletonRender, ClipWhoseEndSlotIsNeverReachedClipsToTheEnd) {
     });
 }
 
+// A sequence attachment shows the frame its slot is on, texture and all: the frames share one size,
+// so only their texture coordinates tell them apart.
+TEST_F(SkeletonRender, SequenceAttachmentShowsTheSlotsFrame) {
+    TempDir dir;
+    dir.Write("Frames.atlas",
+              "TestRig.png\n\tsize: 128, 128\n\tfilter: Linear, Linear\n"
+              "f0\n\tbounds: 3, 49, 20, 10\nf1\n\tbounds: 3, 3, 20, 10\n");
+    std::filesystem::copy_file(std::filesystem::path(KTZ_SOURCE_DIR) / "tests/fixtures/skeleton/TestRig.png",
+                               dir.Path() / "TestRig.png");
+    std::ifstream in(std::filesystem::path(KTZ_SOURCE_DIR) / "tests/fixtures/skeleton/TestRig.json");
+    json rig = json::parse(in);
+    json& box = rig["skins"][0]["attachments"]["box"];
+    box = {{"white",
+            {{"y", 40},
+             {"path", "f"},
+             {"width", 20},
+             {"height", 10},
+             {"sequence", {{"count", 2}, {"start", 0}, {"digits", 0}, {"setup", 0}}}}}};
+    // Only the box is kept, so the frame's pixels stand alone.
+    rig["skins"][0]["attachments"] = json{{"box", box}};
+    rig["animations"]["pose"]["attachments"] = {
+        {"default",
+         {{"box", {{"white", {{"sequence", json::array({{{"time", 0}, {"mode", "hold"}, {"index", 1}}})}}}}}}}};
+    dir.Write("Frames.json", rig.dump());
+    dir.Write("Frames.spinedata", json({{"jsonPath", (dir.Path() / "Frames.json").string()},
+                                        {"atlasFile", (dir.Path() / "Frames.atlas").string()}})
+                                      .dump());
+    ASSERT_NE(KTZ::GetSystem<KTZ::ResourceManager>()
+                  ->Load((dir.Path() / "Frames.spinedata").string(), false, false)
+                  ->GetRaw(),
+              nullptr)
+        << reports.All();
+    AddRig("Frames.spinedata");
+    RenderFrame();
+    // Frame 1 is the blue texel block; the slot tints it to (0, 0, 255). Frame 0 would be the white
+    // block tinted to (64, 128, 255).
+    ExpectProbes({{0, 40, kBlue, "the keyed frame's texels"}});
+    EXPECT_TRUE(reports.reports.empty()) << reports.All();
+}
+
 // Attachments sharing page and blend mode go out as one draw; the pixels are those of one draw per
 // attachment, with overlaps and translucency.
 TEST_F(SkeletonRender, OneDrawPerRunGivesThePixelsOfOneDrawPerAttachment) {

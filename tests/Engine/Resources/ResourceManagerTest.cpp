@@ -117,6 +117,24 @@ TEST_F(Resources, PlaceholderForUnknownKeyIsEmptyAndStable) {
     EXPECT_EQ(first->Get()->width, 2);
 }
 
+// A scene read before the asset scan holds placeholders and reads them without asking again: the
+// scan fills each one in place, lazy folder or not, while keys nobody asked for stay lazy.
+TEST_F(Resources, ScanFillsPlaceholdersHandedOutBeforeIt) {
+    WritePng("data/Images/Asked.png", 2, 1, 7, 0, 0);
+    WritePng("data/Images/Unasked.png", 1, 1, 0, 0, 0);
+    auto* asked = manager->GetResource<Texture>("Asked.png");
+    manager->LoadFolder("data/Images", true);
+    ASSERT_NE(asked->Get(), nullptr);
+    EXPECT_EQ(asked->Get()->width, 2);
+    EXPECT_EQ(manager->Bucket("Texture")->at("Unasked.png")->GetRaw(), nullptr);
+    // A waiting placeholder whose file is broken is reported once and stays empty.
+    auto* broken = manager->GetResource<Texture>("Broken.png");
+    root.Write("more/Broken.png", "not an image");
+    manager->LoadFolder("more", true);
+    EXPECT_EQ(broken->Get(), nullptr);
+    EXPECT_EQ(reports.reports.size(), 1u) << reports.All();
+}
+
 TEST_F(Resources, LazyFolderDecodesOnFirstRequestButSubfoldersAtOnce) {
     WritePng("data/Images/Top.png", 3, 1, 255, 0, 0);
     WritePng("data/Images/Sub/Inner.png", 1, 1, 0, 255, 0);
@@ -158,8 +176,7 @@ TEST_F(Resources, SameKeyInTwoFoldersKeepsTheFirstObject) {
 TEST_F(Resources, ReloadKeepsThePointerAndShowsTheNewImage) {
     WritePng("img/Hero.png", 1, 1, 10, 0, 0);
     auto* resource = manager->GetResource<Texture>("Hero.png");
-    manager->Load("img/Hero.png", false, false); // only records the path of the placeholder
-    EXPECT_EQ(resource->Get(), nullptr);
+    manager->Load("img/Hero.png", false, false); // fills the placeholder in place
     ASSERT_EQ(manager->GetResource<Texture>("Hero.png"), resource);
     ASSERT_NE(resource->Get(), nullptr);
     ASSERT_EQ(resource->Get()->pixels[0], 10);

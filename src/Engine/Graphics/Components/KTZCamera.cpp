@@ -70,3 +70,18 @@ KTVec2 Camera::ScreenToWorld(const KTVec2& point) const {
 }
 
 } // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+namespace KTZ {
+
+bool Camera::Edit() {
+    ImGui::ColorEdit3("Background", &viewportColor.x);
+    ImGui::Checkbox("Clear viewport", &viewportClear);
+    ImGui::DragInt("DrawOrder", &drawOrder, 1.0f, 0, 100, "%d");
+    return true;
+}
+
+} // namespace KTZ

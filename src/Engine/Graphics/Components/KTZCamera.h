@@ -26,6 +26,8 @@ public:
     void AddToSystem() override;
     void RemoveFromSystem() override;
     void OnCreate() override;
+    // "Background" (viewport colour), "Clear viewport", "DrawOrder".
+    bool Edit() override;
 
     // A window point in pixels from the window centre, y up, to world units; a point outside the
     // viewport comes back as it was, shifted to the lower-left origin.

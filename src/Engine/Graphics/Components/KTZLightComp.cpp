@@ -32,3 +32,16 @@ void LightComp::Draw() {
 }
 
 } // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+namespace KTZ {
+
+bool LightComp::Edit() {
+    ImGui::DragFloat("Light Intensity", &intensity, 0.01f, 0.0000001f, 100.0f, "%.3f");
+    return Renderable::Edit();
+}
+
+} // namespace KTZ

@@ -18,6 +18,8 @@ public:
     void ToJson(json& value) override;
     void RemoveFromSystem() override;
     void OnCreate() override;
+    // "Light Intensity", then the renderable's widgets.
+    bool Edit() override;
     // Draws with the modulation colour multiplied by the intensity, then restores the colour.
     void Draw() override;
 

@@ -183,11 +183,19 @@ bool Renderable::Bind(bool on) {
 
 void Renderable::ApplyAutomaticDepth() {
     if (!transform) return;
+    float cameraZ = 0.0f;
+    if (!fixedZ) {
+        Camera* camera = GetSystem<Graphics>()->GetCurrentCamera();
+        cameraZ = camera && camera->transform ? camera->transform->world.position.z : 0.0f;
+    }
+    ApplyAutomaticDepth(cameraZ);
+}
+
+void Renderable::ApplyAutomaticDepth(float cameraZ) {
+    if (!transform) return;
     // Lower on screen is nearer the camera.
     Transform& world = transform->world;
     if (!fixedZ) {
-        Camera* camera = GetSystem<Graphics>()->GetCurrentCamera();
-        const float cameraZ = camera && camera->transform ? camera->transform->world.position.z : 0.0f;
         const float z0 = cameraZ - 0.1f;
         const float t = (world.position.y + 10000.0f) / 20000.0f;
         world.position.z = z0 + ((z0 - 100.0f) - z0) * t;
@@ -204,6 +212,78 @@ void Renderable::SendPreDraw() {
     if (!owner) return;
     PreDrawEvent event(this);
     owner->SendEvent(event);
+}
+
+} // namespace KTZ
+
+// Inspector -----------------------------------------------------------------------------------
+
+#include <imgui.h>
+
+#include "Graphics/KTZTextureAtlas.h"
+#include "Resources/KTZPickResource.h"
+
+namespace KTZ {
+
+namespace {
+// Gives the owner's transform this world scale, keeping its world position and rotation.
+void SetWorldScale(TransformComp* transform, const KTVec2& size) {
+    if (!transform) return;
+    if (TransformComp* parent = transform->ParentTransform()) {
+        Transform wanted = transform->world;
+        wanted.scale = size;
+        transform->local = parent->world.InverseConcat(wanted);
+    } else {
+        transform->local.scale = size;
+    }
+    transform->Update();
+}
+
+template <class T>
+bool ResourcePopup(const char* label, TResource<T>*& slot) {
+    if (ImGui::Button(label)) ImGui::OpenPopup(label);
+    bool chosen = false;
+    if (ImGui::BeginPopup(label)) {
+        chosen = PickResource(slot);
+        if (chosen) ImGui::CloseCurrentPopup();
+        ImGui::EndPopup();
+    }
+    return chosen;
+}
+} // namespace
+
+bool Renderable::Edit() {
+    ImGui::Checkbox("Hide object", &hide);
+    ImGui::Checkbox("Fixed Z", &fixedZ);
+    ImGui::Checkbox("Z In Front Of Parent", &zInFrontOfParent);
+    ImGui::Checkbox("Enable Lighting", &lightingEnabled);
+    ImGui::Checkbox("Repeat", &repeatTexture);
+    ImGui::Checkbox("Translucent", &translucent);
+    ImGui::ColorEdit4("Color", &modulationColor.x);
+    TextureAtlas* atlasData = atlas ? atlas->Get() : nullptr;
+    if (ImGui::Button("Set to texture size")) {
+        if (atlasData)
+            SetWorldScale(transform, atlasData->GetRegionSize(atlasRegion));
+        else if (Texture* t = texture ? texture->Get() : nullptr)
+            SetWorldScale(transform, KTVec2(float(t->width), float(t->height)));
+    }
+    if (ResourcePopup("Set texture", texture)) atlas = nullptr;
+    ResourcePopup("Set Shader", shader);
+    ResourcePopup("Set Model", model);
+    if (ResourcePopup("Set Atlas", atlas)) texture = nullptr;
+    atlasData = atlas ? atlas->Get() : nullptr;
+    if (atlasData) {
+        if (ImGui::Button("Choose Region")) ImGui::OpenPopup("Choose Region");
+        if (ImGui::BeginPopup("Choose Region")) {
+            for (const std::string& region : atlasData->GetRegionNames())
+                if (ImGui::Selectable(region.c_str(), region == atlasRegion)) {
+                    atlasRegion = region;
+                    SetWorldScale(transform, atlasData->GetRegionSize(region));
+                }
+            ImGui::EndPopup();
+        }
+    }
+    return true;
 }
 
 } // namespace KTZ
