@@ -137,9 +137,11 @@ case "$mode" in
     export KTZ_REPORT="${KTZ_REPORT:-ignore}" LIBGL_ALWAYS_SOFTWARE=1
     export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     # The GL driver keeps allocations the leak checker cannot attribute (generated code), so the
-    # tests that open a GL context run with leak checking off; everything else runs with it on.
-    with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -E '^Render|^GameProcess'
-    ASAN_OPTIONS=detect_leaks=0 with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -R '^Render|^GameProcess'
+    # tests that open a GL context (suites named Render... or ...Render) run with leak checking
+    # off; everything else runs with it on.
+    gl_tests='^Render|^[A-Za-z]*Render\.|^GameProcess'
+    with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -E "$gl_tests"
+    ASAN_OPTIONS=detect_leaks=0 with_display ctest --output-on-failure --timeout 900 -j "$(nproc 2>/dev/null || echo 2)" -R "$gl_tests"
     ;;
   clang)
     clangbuild="${KTZ_BUILD_DIR:-$root/build}-clang"
