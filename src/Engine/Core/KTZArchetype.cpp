@@ -38,8 +38,11 @@ GameObject* InstantiatePrefab(const json& prefab, Space* space, const std::strin
     }
     const std::string& named = source.empty() ? std::string("prefab") : source;
     if (!failure.empty()) {
-        if (object->parent) object->parent->RemoveChild(object);
-        delete object;
+        // Out of the space and deleted (the space owned it).
+        if (object->parent)
+            object->parent->RemoveChild(object);
+        else
+            delete object;
         KTZ_REPORT_ERROR(true, "%s: %s; the prefab was not placed", named.c_str(), failure.c_str());
         return nullptr;
     }

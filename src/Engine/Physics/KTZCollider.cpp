@@ -41,7 +41,11 @@ void Collider::ToJson(json& value) {
 
 void Collider::AddToSystem() { GetSystem<CollisionSystem>()->AddCollider(this); }
 
-void Collider::RemoveFromSystem() { GetSystem<CollisionSystem>()->RemoveCollider(this); }
+void Collider::RemoveFromSystem() {
+    if (CollisionSystem* system = FindSystem<CollisionSystem>()) system->RemoveCollider(this);
+}
+
+Collider::~Collider() { Collider::RemoveFromSystem(); }
 
 void Collider::OnCreate() { ownerTransform = owner ? owner->GetComp<TransformComp>() : nullptr; }
 
@@ -56,7 +60,15 @@ void Collider::Shutdown() {
 }
 
 void Collider::Update() {
-    rigidBody = owner ? owner->GetComp<RigidbodyComp>() : nullptr;
+    if (!owner) {
+        rigidBody = nullptr;
+        bodyOwner_ = nullptr;
+    } else if (owner != bodyOwner_ || owner->ComponentsVersion() != bodyVersion_ || rigidBody != bodyFound_) {
+        rigidBody = owner->GetComp<RigidbodyComp>();
+        bodyOwner_ = owner;
+        bodyVersion_ = owner->ComponentsVersion();
+        bodyFound_ = rigidBody;
+    }
     world = ownerTransform ? ownerTransform->world.Concat(local) : local;
     for (TransformComp* child : ChildTransforms()) child->Update();
 }

@@ -13,6 +13,7 @@
 namespace KTZ {
 
 SuperStateComp::~SuperStateComp() {
+    SuperStateComp::RemoveFromSystem(); // no pass may meet a deleted machine
     for (State* s : states_) delete s;
 }
 
