@@ -27,18 +27,26 @@ GameObject* InstantiatePrefab(const json& prefab, Space* space, const std::strin
     object->name = provisionalName;
     object->space = space;
     if (space) space->AddChild(object);
+    JsonWarningScope warnings;
+    std::string failure;
     try {
         object->FromJson(prefab);
     } catch (const JsonReadError& e) {
+        failure = e.what();
+    } catch (const json::exception& e) {
+        failure = e.what();
+    }
+    const std::string& named = source.empty() ? std::string("prefab") : source;
+    if (!failure.empty()) {
         // Out of the space and deleted (the space owned it).
         if (object->parent)
             object->parent->RemoveChild(object);
         else
             delete object;
-        KTZ_REPORT_ERROR(true, "%s: %s; the prefab was not placed", source.empty() ? "prefab" : source.c_str(),
-                         e.what());
+        KTZ_REPORT_ERROR(true, "%s: %s; the prefab was not placed", named.c_str(), failure.c_str());
         return nullptr;
     }
+    warnings.ReportFor(named);
     return object;
 }
 

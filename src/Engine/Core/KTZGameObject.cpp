@@ -65,6 +65,8 @@ void GameObject::FromJson(const json& value) {
         if (it != value.end() && it->is_string()) label = it->get_ptr<const std::string*>();
     }
     JsonReadScope scope(label);
+    if (JsonObjectDepth() > kMaxObjectNesting)
+        JsonReadFail("game objects nest deeper than " + std::to_string(kMaxObjectNesting) + " levels");
     RequireObject(value, "a game object");
     id = ReadInt(value, "uid");
     name = ReadString(value, "name");

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "Core/KTZAssert.h"
+
 namespace KTZ {
 
 namespace {
@@ -37,6 +39,14 @@ bool AsInt(const json& v, int& out) {
     }
     return false;
 }
+JsonWarningScope*& InnermostWarnings() {
+    static JsonWarningScope* innermost = nullptr;
+    return innermost;
+}
+int& ObjectDepth() {
+    static int depth = 0;
+    return depth;
+}
 bool& CheckOnlyFlag() {
     static bool checkOnly = false;
     return checkOnly;
@@ -52,11 +62,38 @@ JsonReadScope::JsonReadScope(const char* list, int index, const std::string* obj
     Innermost() = this;
 }
 
-JsonReadScope::JsonReadScope(const std::string* objectName) : objectName_(objectName), outer_(Innermost()) {
+JsonReadScope::JsonReadScope(const std::string* objectName)
+    : objectName_(objectName), outer_(Innermost()), isObject_(true) {
     Innermost() = this;
+    ++ObjectDepth();
 }
 
-JsonReadScope::~JsonReadScope() { Innermost() = outer_; }
+JsonReadScope::~JsonReadScope() {
+    Innermost() = outer_;
+    if (isObject_) --ObjectDepth();
+}
+
+int JsonObjectDepth() { return ObjectDepth(); }
+
+JsonWarningScope::JsonWarningScope() : outer_(InnermostWarnings()) { InnermostWarnings() = this; }
+JsonWarningScope::~JsonWarningScope() { InnermostWarnings() = outer_; }
+
+void JsonWarningScope::ReportFor(const std::string& path) {
+    if (warnings_.empty()) return;
+    std::string all;
+    for (const std::string& w : warnings_) all += (all.empty() ? "" : "; ") + w;
+    warnings_.clear();
+    ReportError(true, __FILE__, __LINE__, "\"%s\": %s", path.c_str(), all.c_str());
+}
+
+void JsonReadWarn(const std::string& what) {
+    const std::string where = JsonReadLocation();
+    std::string text = where.empty() ? what : where + ": " + what;
+    if (JsonWarningScope* scope = InnermostWarnings())
+        scope->warnings_.push_back(std::move(text));
+    else
+        ReportError(true, __FILE__, __LINE__, "%s", text.c_str());
+}
 
 std::string JsonReadScope::Describe() const {
     std::string text;
@@ -76,6 +113,8 @@ std::string JsonReadLocation() {
     std::string where;
     bool seenObject = false;
     bool lastUnnamed = false;
+    int names = 0;
+    constexpr int kMaxNamesShown = 8;
     for (const JsonReadScope* s = Innermost(); s; s = s->Outer()) {
         const std::string* objectName = s->ObjectName();
         if (s->List() && !objectName) {
@@ -88,6 +127,10 @@ std::string JsonReadLocation() {
             continue;
         }
         if (!objectName) continue;
+        if (++names > kMaxNamesShown) {
+            where += " in ..."; // deep nesting: the innermost objects say enough
+            break;
+        }
         if (!seenObject)
             where += (where.empty() ? "object \"" : " of object \"") + *objectName + "\"";
         else

@@ -10,6 +10,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace KTZ {
 
@@ -44,6 +45,7 @@ private:
     int index_ = -1;
     const std::string* objectName_ = nullptr;
     JsonReadScope* outer_ = nullptr;
+    bool isObject_ = false;
 };
 
 // While one lives, documents are only being checked (a scene change looks at its target before it
@@ -60,6 +62,36 @@ private:
 };
 bool JsonCheckOnly();
 
+// Collects the warnings readers raise about a document that is still used (a collider of no known
+// shape, a state the factory cannot make), so that a load reports them once, naming the file,
+// after it has succeeded, and not at all when the load fails for another reason (that failure is
+// the one report). Scopes nest; the innermost collects.
+class JsonWarningScope {
+public:
+    JsonWarningScope();
+    ~JsonWarningScope();
+    JsonWarningScope(const JsonWarningScope&) = delete;
+    JsonWarningScope& operator=(const JsonWarningScope&) = delete;
+
+    const std::vector<std::string>& Warnings() const { return warnings_; }
+    // One ReportError "<path>: <warning>; <warning>..." when any were raised, then forgets them.
+    void ReportFor(const std::string& path);
+
+private:
+    friend void JsonReadWarn(const std::string& what);
+    std::vector<std::string> warnings_;
+    JsonWarningScope* outer_ = nullptr;
+};
+// A problem the reader can go on from: with the current location in front, into the innermost
+// JsonWarningScope, or straight to ReportError when there is none.
+void JsonReadWarn(const std::string& what);
+
+// Game objects nest at most this deep in a document (children of children...); the object reader
+// refuses deeper ones with a located error instead of running out of stack.
+inline constexpr int kMaxObjectNesting = 256;
+// How many object scopes enclose the reader now.
+int JsonObjectDepth();
+
 // The label of an object whose "name" cannot be read.
 inline const std::string kUnnamedObject = "(unnamed)";
 
@@ -72,7 +104,7 @@ std::string JsonReadLocation();
 // `j` must be an object; anything else throws too.
 bool ReadBool(const json& j, const char* key);
 int ReadInt(const json& j, const char* key);     // any 32-bit integer, signed or unsigned
-float ReadFloat(const json& j, const char* key); // any number
+float ReadFloat(const json& j, const char* key); // any number (beyond the float range: infinite)
 std::string ReadString(const json& j, const char* key);
 
 // Optional keys: absent (or null when `nullIsAbsent`) leaves `out` alone and returns false; a

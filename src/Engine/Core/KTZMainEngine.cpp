@@ -7,6 +7,7 @@
 #include "Core/KTZFrc.h"
 #include "Core/KTZInput.h"
 #include "Core/KTZJsonFile.h"
+#include "Core/KTZJsonRead.h"
 #include "Core/KTZLogicSystem.h"
 #include "Core/KTZScene.h"
 #include "Core/KTZSystems.h"
@@ -47,21 +48,13 @@ void MainEngine::ReadConfiguration() {
         KTZ_REPORT_ERROR(true, "%s; starting with the default settings", error.c_str());
         return;
     }
+    if (!ReadReported(
+            configPath, [&] { RequireObject(document, "an object"); }, "starting with the default settings"))
+        return;
     config = std::move(document);
-    if (!config.is_object()) {
-        KTZ_REPORT_ERROR(true, "\"%s\" must hold a JSON object, not %s; starting with the default settings",
-                         configPath.c_str(), config.type_name());
-        return;
-    }
-    auto it = config.find("editorActive");
-    if (it == config.end()) return;
-    if (!it->is_boolean()) {
-        KTZ_REPORT_ERROR(true,
-                         "\"%s\": \"editorActive\" must be a boolean (true or false), not %s; the editor stays on",
-                         configPath.c_str(), it->type_name());
-        return;
-    }
-    editorActive = it->get<bool>();
+    ReadReported(
+        configPath, [&] { ReadOptional(config, "editorActive", editorActive); },
+        editorActive ? "the editor stays on" : "the editor stays off");
 }
 
 bool MainEngine::Initialize() {
@@ -231,9 +224,15 @@ void MainEngine::FullUpdate() {
 void MainEngine::ChangeScene() {
     Scene* scene = GetSystem<Scene>();
     DontDestroyOnLoad* kept = GetSystem<DontDestroyOnLoad>();
-    std::string path = "data/Scenes/" + nextSceneName + ".json"; // 5
-    std::string error;
-    Scene::Prepared next; // read once, before anything of the running scene is touched
+    std::string path, error;
+    if (!SafeDataPath(nextSceneName + ".json", path, &error)) { // the name comes from a file
+        changeScene = false;
+        KTZ_REPORT_ERROR(true, "The scene to change to, \"%s\", %s; the current scene keeps running",
+                         nextSceneName.c_str(), error.c_str());
+        return;
+    }
+    path = "data/Scenes/" + path; // 5
+    Scene::Prepared next;         // read once, before anything of the running scene is touched
     if (!scene->PrepareFile(path, next, error)) {
         changeScene = false;
         KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());

@@ -35,8 +35,11 @@ public:
     // Where start-up reads the configuration (kept relative to the working directory).
     std::string configPath = "GameData/engine.config";
 
-private:
+    // Reads `configPath` into `config` and "editorActive"; a bad file is reported naming it and the
+    // defaults stay. Start-up calls it first.
     void ReadConfiguration();
+
+private:
     void LoadStartScene(const std::string& path);
     void PumpMessages();
     void PauseCheck();

@@ -154,15 +154,22 @@ void Scene::ReadStaged(const json& document, Prepared& staged) {
 
 bool Scene::Prepare(const json& document, const std::string& path, Prepared& out, std::string& error) {
     Prepared staged;
+    // What components find wrong while they are read is told once, after the load.
+    JsonWarningScope warnings;
     try {
         ReadStaged(document, staged);
     } catch (const JsonReadError& e) {
+        error = (path.empty() ? std::string("scene") : path) + ": " + e.what();
+        return false;
+    } catch (const json::exception& e) {
         error = (path.empty() ? std::string("scene") : path) + ": " + e.what();
         return false;
     }
     out.name = std::move(staged.name);
     out.spaces.swap(staged.spaces);
     out.onCreateOrder = std::move(staged.onCreateOrder);
+    out.source = path.empty() ? std::string("scene") : path;
+    out.warnings = warnings.Warnings();
     return true;
 }
 
@@ -180,6 +187,7 @@ bool Scene::ReplaceFromJson(const json& document, const std::string& path, std::
 }
 
 void Scene::Commit(Prepared& staged) {
+    JsonWarningScope created; // what components find wrong when they are created
     ShutdownAll();
     spaces.swap(staged.spaces);
     name = staged.name;
@@ -189,6 +197,13 @@ void Scene::Commit(Prepared& staged) {
     confirmMenu.clear();
     for (Space* s : staged.onCreateOrder) s->OnCreate();
     staged.onCreateOrder.clear();
+    for (const std::string& w : created.Warnings()) staged.warnings.push_back(w);
+    if (!staged.warnings.empty()) {
+        std::string all;
+        for (const std::string& w : staged.warnings) all += (all.empty() ? "" : "; ") + w;
+        KTZ_REPORT_ERROR(true, "\"%s\": %s", staged.source.c_str(), all.c_str());
+        staged.warnings.clear();
+    }
 }
 
 void Scene::FromJson(const json& value) {

@@ -70,6 +70,8 @@ public:
         std::string name;
         OwnedList<Space> spaces;
         std::vector<Space*> onCreateOrder; // one per file entry; a space shared by two entries twice
+        std::string source;                // the file, as reports name it
+        std::vector<std::string> warnings; // raised while reading; told once by Commit
     };
     // Reads `document` into `out`; on a document that cannot be read `error` names `path` and
     // where in the document the fault is. The running spaces are not touched either way.

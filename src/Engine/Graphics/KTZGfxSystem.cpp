@@ -2,6 +2,8 @@
 
 #include "Core/KTZAssert.h"
 #include "Core/KTZGameObject.h"
+#include "Core/KTZJsonFile.h"
+#include "Core/KTZJsonRead.h"
 #include "Core/KTZMainEngine.h"
 #include "Core/KTZSpace.h"
 #include "Core/KTZSystems.h"
@@ -38,6 +40,15 @@ void WindowSize(float& w, float& h) {
     Window* window = GetSystem<Window>();
     w = float(window->width);
     h = float(window->height);
+}
+
+// A viewport edge in pixels: a fraction from the scene file times the window size, kept where the
+// conversion to int and the difference of two edges are defined (NaN counts as 0).
+int ViewportEdge(float size, float fraction) {
+    const double pixels = double(size) * double(fraction);
+    if (!(pixels == pixels)) return 0;
+    constexpr double kLimit = double(1 << 24);
+    return int(std::clamp(pixels, -kLimit, kLimit));
 }
 
 bool IsLight(const Renderable* r) { return r->GetType()->IsA(LightComp::TypeOf()); }
@@ -135,28 +146,39 @@ bool Graphics::Initialize() {
 }
 
 void Graphics::ReadConfiguration() {
-    const json& config = GetSystem<MainEngine>()->config;
+    const MainEngine* engine = GetSystem<MainEngine>();
+    const json& config = engine->config;
     if (!config.is_object()) return;
     auto graphics = config.find("graphics");
     if (graphics == config.end()) return;
-    if (!graphics->is_object()) {
-        KTZ_REPORT_ERROR(true, "The engine configuration's \"graphics\" must be an object, not %s; lighting stays off",
-                         graphics->type_name());
-        return;
-    }
-    auto enabled = graphics->find("lightingEnabled");
-    if (enabled != graphics->end() && enabled->is_boolean()) {
-        lightingEnabled = enabled->get<bool>() ? 1 : 0;
-    } else if (enabled != graphics->end() && enabled->is_number()) {
-        lightingEnabled = enabled->get<int>();
-    } else {
-        KTZ_REPORT_ERROR(true,
-                         "The engine configuration's \"graphics\" needs \"lightingEnabled\" (a number or true/false); "
-                         "lighting stays %s",
-                         lightingEnabled ? "on" : "off");
-    }
+    const std::string& path = engine->configPath;
+    ReadReported(
+        path,
+        [&] {
+            JsonReadScope scope("graphics", -1, nullptr);
+            RequireObject(*graphics, "an object");
+            auto enabled = graphics->find("lightingEnabled");
+            if (enabled == graphics->end()) JsonReadFail("\"lightingEnabled\" (a number or true/false) is missing");
+            if (enabled->is_boolean()) {
+                lightingEnabled = enabled->get<bool>() ? 1 : 0;
+            } else if (enabled->is_number()) {
+                // A number from the file becomes an int only when it fits one.
+                const double d = enabled->get<double>();
+                if (!(d >= -2147483648.0 && d <= 2147483647.0))
+                    JsonReadFail("\"lightingEnabled\" must be true, false or a 32-bit integer, not " + enabled->dump());
+                lightingEnabled = static_cast<int>(d);
+            } else {
+                JsonReadFail("\"lightingEnabled\" must be a number or true/false, not " + JsonTypeText(*enabled));
+            }
+        },
+        lightingEnabled ? "lighting stays on" : "lighting stays off");
+    if (!graphics->is_object()) return;
     auto ambient = graphics->find("LightingAmbiant");
-    if (ambient != graphics->end()) KTZ::FromJson(*ambient, ambientColor);
+    if (ambient != graphics->end() && !KTZ::FromJson(*ambient, ambientColor))
+        ReportError(true, __FILE__, __LINE__,
+                    "\"%s\": graphics: \"LightingAmbiant\" must be four numbers (red, green, blue, alpha), not %s; the "
+                    "ambient light stays as it was",
+                    path.c_str(), ambient->dump().substr(0, 80).c_str());
 }
 
 void Graphics::SwapBuffers() { GetPlatform().SwapBuffers(); }
@@ -323,10 +345,10 @@ void Graphics::LightPass(float w, float h) {
 
 Graphics::ViewportPixels Graphics::ViewportRect(const Camera& camera, float w, float h) {
     ViewportPixels r;
-    r.x = int(w * camera.viewport[0]);
-    r.y = int(h * camera.viewport[1]);
-    r.width = std::abs(int(w * camera.viewport[2]) - r.x);
-    r.height = std::abs(int(h * camera.viewport[3]) - r.y);
+    r.x = ViewportEdge(w, camera.viewport[0]);
+    r.y = ViewportEdge(h, camera.viewport[1]);
+    r.width = std::abs(ViewportEdge(w, camera.viewport[2]) - r.x);
+    r.height = std::abs(ViewportEdge(h, camera.viewport[3]) - r.y);
     return r;
 }
 

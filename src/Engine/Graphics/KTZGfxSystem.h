@@ -46,6 +46,8 @@ public:
     // never draws (tests, benchmarks) it succeeds without GL and every GL step is skipped.
     virtual bool Initialize();
     bool InitializeOpenGL();
+    // The "graphics" settings of the engine configuration; a bad one is reported naming the file.
+    void ReadConfiguration();
     // The frame pass.
     void Render();
     // Forgets the frame's debug lines (the main loop calls it after the GUI has drawn).
@@ -113,7 +115,6 @@ private:
     };
     static ViewportPixels ViewportRect(const Camera& camera, float w, float h);
     bool ShowsDefaultTexture(const Renderable& renderable);
-    void ReadConfiguration();
     void LightPass(float w, float h);
     void CameraPass(Camera& camera, float w, float h);
     // Applies the draw rule to one renderable: into the sprite batch, or drawn alone.

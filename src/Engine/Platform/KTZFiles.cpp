@@ -28,6 +28,50 @@ bool FileExists(const std::string& path) {
     return fs::is_regular_file(NativePath(path), ec);
 }
 
+long long FileSize(const std::string& path) {
+    std::error_code ec;
+    const std::string native = NativePath(path);
+    if (!fs::is_regular_file(native, ec)) return -1;
+    const auto size = fs::file_size(native, ec);
+    return ec ? -1 : static_cast<long long>(size);
+}
+
+bool SafeDataPath(const std::string& named, std::string& out, std::string* why) {
+    auto refuse = [&](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (named.empty()) return refuse("is empty");
+    if (named.find('\0') != std::string::npos) return refuse("holds a NUL character");
+    const std::string path = NativePath(named);
+    if (path[0] == '/') return refuse("is absolute");
+    std::string clean;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string part = path.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        if (part == "..") return refuse("leaves the data folder (\"..\")");
+        if (!clean.empty()) clean += '/';
+        clean += part;
+    }
+    if (clean.empty()) return refuse("names no file");
+    out = std::move(clean);
+    return true;
+}
+
+bool SafeDataPathIn(const std::string& folder, const std::string& name, std::string& out, std::string* why) {
+    size_t skip = 0;
+    while (skip < name.size() && (name[skip] == '/' || name[skip] == '\\')) ++skip;
+    std::string relative;
+    if (!SafeDataPath(name.substr(skip), relative, why)) return false;
+    const std::string base = NativePath(folder);
+    out = base.empty() ? relative : (base.back() == '/' ? base : base + "/") + relative;
+    return true;
+}
+
 bool DirectoryExists(const std::string& path) {
     std::error_code ec;
     return fs::is_directory(NativePath(path), ec);

@@ -13,6 +13,17 @@ namespace KTZ {
 // The path with every '\' turned into '/'.
 std::string NativePath(const std::string& path);
 bool FileExists(const std::string& path);
+// The size of a regular file in bytes; -1 when it is not one or cannot be told.
+long long FileSize(const std::string& path);
+
+// A path that a data file names (a scene to change to, a shader stage, a prefab, a save), made
+// safe to open: '\' is a separator like '/', and a path that is empty, absolute or holds a ".."
+// component is refused, so nothing a file says can reach outside the data root. "." components
+// and doubled separators are dropped. False with `why` set ("is absolute", ...) when refused.
+bool SafeDataPath(const std::string& named, std::string& out, std::string* why = nullptr);
+// `folder` + '/' + a name from a file, the name checked as above; separators at the start of the
+// name only join it to the folder ("GameData\Languages" + "\lang_es.json").
+bool SafeDataPathIn(const std::string& folder, const std::string& name, std::string& out, std::string* why = nullptr);
 bool DirectoryExists(const std::string& path);
 // Whole file into `out`; false (and `out` untouched) when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out);

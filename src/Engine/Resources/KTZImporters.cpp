@@ -4,6 +4,7 @@
 #include "Core/KTZAssert.h"
 #include "Core/KTZFactory.h"
 #include "Core/KTZJsonFile.h"
+#include "Core/KTZJsonRead.h"
 #include "Core/KTZSystems.h"
 #include "Graphics/KTZModel.h"
 #include "Graphics/KTZShader.h"
@@ -65,26 +66,17 @@ IResource* ShaderImporter::Import(const std::string& path, bool lazy) {
 
 namespace {
 
-// The stage file a program description names under `key`, or empty (reported) when it does not.
-std::string StagePath(const json& document, const char* key, const std::string& programPath) {
-    auto it = document.find(key);
-    if (it == document.end()) {
-        KTZ_REPORT_ERROR(true, "Shader program \"%s\" lacks \"%s\" (the path of its %s stage); it draws nothing",
-                         programPath.c_str(), key, key[0] == 'V' ? "vertex" : "fragment");
-        return {};
-    }
-    if (!it->is_string()) {
-        KTZ_REPORT_ERROR(true,
-                         "Shader program \"%s\": \"%s\" must be a string naming a stage file, not %s; it draws nothing",
-                         programPath.c_str(), key, it->type_name());
-        return {};
-    }
-    std::string stage = it->get<std::string>();
-    if (!FileExists(stage)) {
-        KTZ_REPORT_ERROR(true, "Shader program \"%s\": \"%s\" names \"%s\", which cannot be read; it draws nothing",
-                         programPath.c_str(), key, stage.c_str());
-        return {};
-    }
+// The stage file a program description names under `key`; throws a located error when it names
+// none, or a path outside the data folder, or a file that cannot be read.
+std::string StagePath(const json& document, const char* key) {
+    const std::string named = ReadString(document, key);
+    std::string stage, why;
+    if (!SafeDataPath(named, stage, &why))
+        JsonReadFail("\"" + std::string(key) + "\" names \"" + named + "\", which " + why);
+    const std::string extension = FilePath(stage).extension;
+    if (extension != ".vert" && extension != ".frag")
+        JsonReadFail("\"" + std::string(key) + "\" names \"" + named + "\", which is no .vert or .frag stage file");
+    if (!FileExists(stage)) JsonReadFail("\"" + std::string(key) + "\" names \"" + named + "\", which cannot be read");
     return stage;
 }
 
@@ -101,23 +93,16 @@ IResource* ShaderProgramImporter::Import(const std::string& path, bool lazy) {
     auto* resource = factory->Create<TResource<ShaderProgram>>();
     if (lazy) return resource;
 
-    json document;
-    std::string error;
-    if (!ReadJsonFile(path, document, error)) {
-        KTZ_REPORT_ERROR(true, "Shader program %s; it draws nothing", error.c_str());
-        return resource;
-    }
-    if (!document.is_object()) {
-        KTZ_REPORT_ERROR(true,
-                         "Shader program \"%s\" must hold a JSON object with \"VertexShader\" and \"PixelShader\", not "
-                         "%s; it draws nothing",
-                         path.c_str(), document.type_name());
-        return resource;
-    }
-    const std::string pixelPath = StagePath(document, "PixelShader", path);
-    if (pixelPath.empty()) return resource;
-    const std::string vertexPath = StagePath(document, "VertexShader", path);
-    if (vertexPath.empty()) return resource;
+    std::string pixelPath, vertexPath;
+    const bool described = ReadJsonDocument(
+        path,
+        [&](const json& document) {
+            RequireObject(document, "a shader program (an object with \"VertexShader\" and \"PixelShader\")");
+            pixelPath = StagePath(document, "PixelShader");
+            vertexPath = StagePath(document, "VertexShader");
+        },
+        "the shader program draws nothing");
+    if (!described) return resource;
 
     ShaderProgram* program = factory->Create<ShaderProgram>();
     Shader* fragment = ImportStage(pixelPath);

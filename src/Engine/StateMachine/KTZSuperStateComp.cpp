@@ -19,9 +19,7 @@ SuperStateComp::~SuperStateComp() {
 
 namespace {
 void SkipState(const std::string& stateName, const char* why) {
-    std::string where = JsonReadLocation();
-    KTZ_REPORT_ERROR(true, "%s%sstate \"%s\" %s; the machine goes on without it", where.c_str(),
-                     where.empty() ? "" : ": ", stateName.c_str(), why);
+    JsonReadWarn("state \"" + stateName + "\" " + why + "; the machine goes on without it");
 }
 } // namespace
 

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
+#include <set>
 
 #include "Core/KTZFactory.h"
 #include "Core/KTZSystems.h"
@@ -9,6 +14,20 @@
 using namespace KTZ;
 
 namespace {
+
+// Every class name declared with KTZ_RTTI in the headers below `folder`.
+std::set<std::string> DeclaredTypes(const std::string& folder) {
+    std::set<std::string> names;
+    const std::regex declaration(R"(KTZ_RTTI\(\s*(\w+)\s*,)");
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.path().extension() != ".h") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), declaration), end; it != end; ++it)
+            names.insert((*it)[1].str());
+    }
+    return names;
+}
 class FactorySample : public IBase {
 public:
     KTZ_RTTI(FactorySample, IBase)
@@ -162,8 +181,15 @@ TEST_F(FactoryTest, RegisterAllCoversTheBuiltInTable) {
 
     Factory* factory = GetSystem<Factory>();
     factory->RegisterAll();
+    // A class of the table that is written (declared with its type record somewhere in the
+    // sources) must be creatable; only the ones not written yet may lack a creator.
+    const std::set<std::string> written = DeclaredTypes(std::string(KTZ_SOURCE_DIR) + "/src");
+    ASSERT_TRUE(written.count("Camera")) << "no type declarations found";
     for (const Entry& e : kTable) {
-        if (!factory->HasCreator(e.name)) continue; // its class has not been written yet
+        if (!factory->HasCreator(e.name)) {
+            EXPECT_FALSE(written.count(e.name)) << e.name << " is written but the factory cannot create it";
+            continue;
+        }
         std::unique_ptr<IBase> made(factory->Create(e.name));
         ASSERT_NE(made, nullptr) << e.name;
         EXPECT_EQ(made->GetType()->name, e.name);
@@ -173,7 +199,8 @@ TEST_F(FactoryTest, RegisterAllCoversTheBuiltInTable) {
         EXPECT_EQ(record->parent->name, e.parent) << e.name;
     }
     // Nothing outside the table is creatable by name after RegisterAll.
-    for (const auto& [name, creator] : factory->creators) {
+    for (const auto& entry : factory->creators) {
+        const std::string& name = entry.first;
         bool listed = std::any_of(std::begin(kTable), std::end(kTable), [&](const Entry& e) { return name == e.name; });
         bool lazy = name == "GameObject" || name == "Space" || name == "Archetype" || name == "SpineData" ||
                     (!name.empty() && name.back() == '>');

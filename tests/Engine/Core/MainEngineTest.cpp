@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "Audio/KTZAudioSystem.h"
 #include "Core/KTZFrc.h"
 #include "Core/KTZInput.h"
@@ -29,7 +31,7 @@ TEST(MainEngineConfig, EditorSwitchSelectsModeAndWindow) {
         {"absent", std::nullopt, true, 0},
         {"true", R"({ "editorActive": true })", true, 0},
         {"false", R"({ "editorActive": false, "graphics": { "lightingEnabled": 1 } })", false, 0},
-        {"key missing", R"({ "graphics": {} })", true, 0},
+        {"key missing", R"({ "graphics": { "lightingEnabled": 0 } })", true, 0},
         {"not JSON", "{ editorActive: false", true, 1},
         {"not a boolean", R"({ "editorActive": 0 })", true, 1},
         {"not an object", R"([ false ])", true, 1},
@@ -80,21 +82,22 @@ TEST(MainEngineStartup, InitializeLeavesTheSceneChangeIdleAndTheFrameLimitOn) {
 }
 
 TEST(MainEngineStartup, EverySystemOfTheLoopExistsBeforeTheFirstFrame) {
-    EngineHarness harness;
-    ASSERT_TRUE(harness.Start());
-    EXPECT_NE(FindSystem<LogicSystem>(), nullptr);
-    EXPECT_NE(FindSystem<Scene>(), nullptr);
-    EXPECT_NE(FindSystem<Window>(), nullptr);
-    EXPECT_NE(FindSystem<FRC>(), nullptr);
-    EXPECT_NE(FindSystem<Input>(), nullptr);
-    EXPECT_NE(FindSystem<GUI>(), nullptr);
-    EXPECT_NE(FindSystem<Editor>(), nullptr);
-    EXPECT_NE(FindSystem<StateMachineSystem>(), nullptr);
-    EXPECT_NE(FindSystem<PhysicsSystem>(), nullptr);
-    EXPECT_NE(FindSystem<Graphics>(), nullptr);
-    EXPECT_NE(FindSystem<CollisionSystem>(), nullptr);
-    EXPECT_NE(FindSystem<AudioSystem>(), nullptr);
-    EXPECT_EQ(GetSystem<Scene>(), GetSystem<Scene>()); // one instance, always the same
+    // In both modes, no frame of the loop creates a system that start-up did not: every one the
+    // loop reaches is made before the first frame, never on first use in the middle of one.
+    for (const char* config : {R"({ "editorActive": true })", R"({ "editorActive": false })"}) {
+        SCOPED_TRACE(config);
+        EngineHarness harness{std::string(config)};
+        harness.root.Write("data/Scenes/VazaRiRizirodo.json", R"({ "name": "Start", "spaces": null })");
+        ASSERT_TRUE(harness.Start());
+        std::set<const Rtti*> before;
+        for (const auto& entry : SystemTable()) before.insert(entry.first);
+        EXPECT_TRUE(harness.Frames(3));
+        for (const auto& entry : SystemTable())
+            EXPECT_TRUE(before.count(entry.first)) << entry.first->name << " was first made during a frame";
+        EXPECT_NE(FindSystem<StateMachineSystem>(), nullptr);
+        EXPECT_NE(FindSystem<AudioSystem>(), nullptr);
+        EXPECT_EQ(GetSystem<Scene>(), GetSystem<Scene>()); // one instance, always the same
+    }
 }
 
 TEST(MainEngineStartup, MissingStartSceneIsReportedByNameAndTheGameStillRuns) {

@@ -157,9 +157,14 @@ TEST(SceneHandlerTest, ButtonActionOneChangesSceneThroughThePressedButtonsHandle
     scene->buttonActions[1](&button);
     EXPECT_TRUE(harness.Engine()->changeScene);
     EXPECT_EQ(harness.Engine()->nextSceneName, "Menu");
+    // Without a handler on the pressed button, neither action asks for a change.
+    harness.Engine()->changeScene = false;
+    harness.Engine()->nextSceneName = "Unchanged";
     GameObject plain;
     scene->buttonActions[0](&plain);
-    scene->buttonActions[1](&plain); // no handler: nothing
+    scene->buttonActions[1](&plain);
+    EXPECT_FALSE(harness.Engine()->changeScene);
+    EXPECT_EQ(harness.Engine()->nextSceneName, "Unchanged");
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Graphics/KTZGfxSystem.h"
+#include "Graphics/KTZModel.h"
 #include "PhysicsTestUtil.h"
 
 using namespace KTZ;
@@ -15,8 +17,8 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-ColliderSpec CircleOf(float radius, bool isStatic = false, bool ghost = false) {
-    ColliderSpec c;
+ColliderSettings CircleOf(float radius, bool isStatic = false, bool ghost = false) {
+    ColliderSettings c;
     c.shape = Circle;
     c.size = KTVec2(radius, radius);
     c.isStatic = isStatic;
@@ -24,8 +26,8 @@ ColliderSpec CircleOf(float radius, bool isStatic = false, bool ghost = false) {
     return c;
 }
 
-ColliderSpec BoxOf(KTVec2 size, bool isStatic = false, int shape = AxisBox) {
-    ColliderSpec c;
+ColliderSettings BoxOf(KTVec2 size, bool isStatic = false, int shape = AxisBox) {
+    ColliderSettings c;
     c.shape = shape;
     c.size = size;
     c.isStatic = isStatic;
@@ -34,12 +36,12 @@ ColliderSpec BoxOf(KTVec2 size, bool isStatic = false, int shape = AxisBox) {
 
 class CollisionTest : public PhysicsTest {
 protected:
-    BodySpec body;
+    BodySettings body;
 };
 
 TEST_F(CollisionTest, ColliderFollowsItsOwnerWithoutJoiningTheHierarchy) {
     Space* s = NewSpace();
-    ColliderSpec c = BoxOf({2, 1}, false, OrientedBox);
+    ColliderSettings c = BoxOf({2, 1}, false, OrientedBox);
     c.offset = KTVec2(1, 0);
     c.rotation = 0.25f;
     GameObject* o = Add(s, "Turned", {5, 5}, {c}, &body);
@@ -201,7 +203,7 @@ TEST_F(CollisionTest, SeparatingContactDoesNotCancelTheLaterOnes) {
 
 TEST_F(CollisionTest, ImmovableBodiesGetWeightZero) {
     Space* s = NewSpace();
-    BodySpec fixed;
+    BodySettings fixed;
     fixed.invMass = 0;
     // Two immovable bodies, and an immovable body on a static box: 0/0 shares.
     GameObject* a = Add(s, "A", {0, 0}, {CircleOf(1)}, &fixed);
@@ -217,7 +219,7 @@ TEST_F(CollisionTest, ImmovableBodiesGetWeightZero) {
     EXPECT_EQ(Body(a)->velocity, KTVec3(1, 0, 0));
     EXPECT_EQ(Body(c)->velocity, KTVec3(0, -1, 0));
     // A light body against an immovable one takes the whole correction.
-    BodySpec light;
+    BodySettings light;
     GameObject* d = Add(s, "D", {40, 0}, {CircleOf(1)}, &fixed);
     GameObject* e = Add(s, "E", {41, 0}, {CircleOf(1)}, &light);
     CollisionFrame();
@@ -243,9 +245,9 @@ TEST_F(CollisionTest, DetectionMatchesEveryPairOnRealObjects) {
     std::vector<GameObject*> objects;
     const int shapes[] = {Point, AxisBox, Circle, OrientedBox};
     for (int i = 0; i < 300; ++i) {
-        std::vector<ColliderSpec> cols;
+        std::vector<ColliderSettings> cols;
         for (int k = 0, n = 1 + static_cast<int>(u(rng) * 2); k < n; ++k) {
-            ColliderSpec c =
+            ColliderSettings c =
                 BoxOf({1 + u(rng) * 6, 1 + u(rng) * 6}, u(rng) < 0.4f, shapes[static_cast<int>(u(rng) * 4)]);
             c.offset = KTVec2(u(rng) * 2 - 1, u(rng) * 2 - 1);
             c.rotation = u(rng) * 6;
@@ -299,13 +301,25 @@ TEST_F(CollisionTest, DetectionMatchesEveryPairOnRealObjects) {
     }
 }
 
-TEST_F(CollisionTest, DrawingOutlinesWithoutAContextIsHarmless) {
+TEST_F(CollisionTest, OutlinesAreRecordedAsLinesWithoutAContext) {
+    Graphics* graphics = GetSystem<Graphics>();
+    ASSERT_TRUE(graphics->Initialize()); // headless: the line buffer, no GL
     Space* s = NewSpace();
     Add(s, "Shapes", {0, 0},
-        {CircleOf(1), BoxOf({1, 1}), BoxOf({1, 1}, true, OrientedBox), BoxOf({1, 1}, false, Point)}, &body);
+        {CircleOf(1), BoxOf({2, 1}), BoxOf({2, 1}, true, OrientedBox), BoxOf({1, 1}, false, Point)}, &body);
     CollisionFrame();
+    graphics->ClearDebugLines();
     collision()->DrawShapes();
-    SUCCEED();
+    // Four edges for each box, the circle in segments, nothing for the point: every line ends on
+    // an outline that reaches no further than the shapes do.
+    EXPECT_GT(graphics->lineCount, 2u * (4 + 4 + 8));
+    EXPECT_EQ(graphics->lineCount % 2, 0u);
+    float reach = 0;
+    for (unsigned i = 0; i < graphics->lineCount; ++i) {
+        const KTVec2& p = graphics->lineModel->vertices[i].position;
+        reach = std::max({reach, std::fabs(p.x), std::fabs(p.y)});
+    }
+    EXPECT_NEAR(reach, 1.0f, 1e-4f);
 }
 
 // Reading ---------------------------------------------------------------------------------------
@@ -355,7 +369,7 @@ TEST_F(CollisionTest, NoBodyNameMeansNoBody) {
 }
 
 TEST_F(CollisionTest, UnknownColliderTypeIsReportedAndNeverTouches) {
-    ColliderSpec odd = CircleOf(5);
+    ColliderSettings odd = CircleOf(5);
     odd.shape = 3;
     const json comps = json::array({TransformJson({0, 0}), BodyJson({}), ColliderJson(odd, true)});
     std::string error;

@@ -164,14 +164,30 @@ TEST(EventTest, DestroyingTheTargetDuringASendStopsItWithoutTouchingFreedMemory)
     EXPECT_EQ(log, (std::vector<std::string>{"resend 0", "resend 1", "destroy"}));
 }
 
-TEST(EventTest, PlateEventsSentToAnObjectWithoutListenersHaveNoEffect) {
+TEST(EventTest, PlateEventsReachOnlyTheListenersOfTheirOwnTypeWithTheirPayload) {
+    struct PlateListener {
+        std::vector<std::string>* log;
+        void OnPressure(PressurePlateEvent* e) { log->push_back("pressure " + e->payload); }
+        void OnSimon(SimonPlateEvent* e) { log->push_back("simon " + e->payload); }
+    };
+    std::vector<std::string> log;
+    PlateListener listener{&log};
     IBase plate;
     PressurePlateEvent pressure;
     SimonPlateEvent simon;
-    EXPECT_EQ(pressure.payload, "a");
-    plate.SendEvent(pressure);
+    plate.SendEvent(pressure); // nobody listens yet
     plate.SendEvent(simon);
-    EXPECT_EQ(plate.handlers.HandlerCount<PressurePlateEvent>(), 0u);
+    EXPECT_TRUE(log.empty());
+
+    plate.Subscribe(&listener, &PlateListener::OnPressure);
+    pressure.payload = "down";
+    plate.SendEvent(pressure);
+    plate.SendEvent(simon); // the same shape of event, another type: not delivered
+    EXPECT_EQ(log, std::vector<std::string>{"pressure down"});
+
+    plate.Subscribe(&listener, &PlateListener::OnSimon);
+    plate.SendEvent(simon);
+    EXPECT_EQ(log, (std::vector<std::string>{"pressure down", "simon a"}));
 }
 
 } // namespace

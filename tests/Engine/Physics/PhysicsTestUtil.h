@@ -34,14 +34,14 @@ struct CollisionRecorder : KTZ::LogicComp {
     std::vector<KTZ::Contact> contacts;
 };
 
-struct BodySpec {
+struct BodySettings {
     float invMass = 1.0f;
     float gravity = 0.0f;
     float drag = 1.0f;
     bool hasGravity = false;
 };
 
-struct ColliderSpec {
+struct ColliderSettings {
     int shape = KTZ::Circle;
     KTZ::KTVec2 size{1, 1};
     KTZ::KTVec2 offset{0, 0};
@@ -50,7 +50,7 @@ struct ColliderSpec {
     bool ghost = false;
 };
 
-inline KTZ::json BodyJson(const BodySpec& b) {
+inline KTZ::json BodyJson(const BodySettings& b) {
     return {{"_type", "RigidbodyComp"},
             {"Gravity", b.gravity},
             {"InvMass", b.invMass},
@@ -58,7 +58,7 @@ inline KTZ::json BodyJson(const BodySpec& b) {
             {"has gravity", b.hasGravity}};
 }
 
-inline KTZ::json ColliderJson(const ColliderSpec& c, bool withBody) {
+inline KTZ::json ColliderJson(const ColliderSettings& c, bool withBody) {
     return {{"_type", "Collider"},
             {"Owner", "x"},
             {"RigidBody", withBody ? "body" : "null"},
@@ -95,11 +95,11 @@ protected:
     // read from its document into `parent` (a space or an object), then OnCreate'd and
     // initialised like a loaded object.
     KTZ::GameObject* Add(KTZ::GameObject* parent, const std::string& name, KTZ::KTVec2 position,
-                         std::vector<ColliderSpec> colliders, const BodySpec* body = nullptr) {
+                         std::vector<ColliderSettings> colliders, const BodySettings* body = nullptr) {
         KTZ::json comps = KTZ::json::array();
         comps.push_back(TransformJson(position));
         if (body) comps.push_back(BodyJson(*body));
-        for (const ColliderSpec& c : colliders) comps.push_back(ColliderJson(c, body != nullptr));
+        for (const ColliderSettings& c : colliders) comps.push_back(ColliderJson(c, body != nullptr));
         comps.push_back({{"_type", "CollisionRecorder"}});
         KTZ::GameObject* o = KTZ::GetSystem<KTZ::Factory>()->Create<KTZ::GameObject>();
         o->space = parent->space;

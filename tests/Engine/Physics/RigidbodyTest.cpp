@@ -15,7 +15,7 @@ class RigidbodyTest : public PhysicsTest {};
 
 TEST_F(RigidbodyTest, LoadedBodiesAreSteppedTwiceAFrame) {
     Space* s = NewSpace();
-    BodySpec falling;
+    BodySettings falling;
     falling.gravity = 10;
     falling.hasGravity = true;
     GameObject* o = Add(s, "Falling", {0, 0}, {}, &falling);
@@ -39,7 +39,7 @@ TEST_F(RigidbodyTest, LoadedBodiesAreSteppedTwiceAFrame) {
 
 TEST_F(RigidbodyTest, DragScalesTheSpeedEachStep) {
     Space* s = NewSpace();
-    BodySpec settings;
+    BodySettings settings;
     settings.drag = 0.9f;
     RigidbodyComp* body = Body(Add(s, "Sliding", {0, 0}, {}, &settings));
     physics()->Remove(body);
@@ -59,12 +59,12 @@ TEST_F(RigidbodyTest, DragScalesTheSpeedEachStep) {
 
 TEST_F(RigidbodyTest, ImmovableAndDisabledBodiesStayPut) {
     Space* s = NewSpace();
-    BodySpec heavy;
+    BodySettings heavy;
     heavy.invMass = 0;
     heavy.gravity = 10;
     heavy.hasGravity = true;
     GameObject* wall = Add(s, "Wall", {3, 4}, {}, &heavy);
-    const BodySpec plain;
+    const BodySettings plain;
     GameObject* sleeper = Add(s, "Sleeper", {1, 1}, {}, &plain);
     Body(wall)->velocity = KTVec3(5, 5, 0);
     Body(wall)->force = KTVec3(1, 2, 0);
@@ -88,7 +88,7 @@ TEST_F(RigidbodyTest, ChildBodyMovesInWorldSpace) {
     GameObject* parent = Add(s, "Parent", {10, 0}, {});
     Local(parent).scale = KTVec2(2, 2);
     Local(parent).rotationZ = 1.5707964f;
-    const BodySpec plain;
+    const BodySettings plain;
     GameObject* child = Add(parent, "Child", {1, 0}, {}, &plain);
     Local(child).position.z = 0.5f;
     scene()->UpdateTransforms();

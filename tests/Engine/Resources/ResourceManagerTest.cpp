@@ -284,9 +284,9 @@ TEST_F(Resources, BadFilesAreReportedOnceAndLeaveEmptyResources) {
         const char* mentions;
     } cases[] = {
         {"data/Shaders/NotJson.shader", "{ \"VertexShader\": ", "NotJson.shader", "ShaderProgram", "is not valid JSON"},
-        {"data/Shaders/Array.shader", "[1, 2]", "Array.shader", "ShaderProgram", "must hold a JSON object"},
+        {"data/Shaders/Array.shader", "[1, 2]", "Array.shader", "ShaderProgram", "must be a shader program"},
         {"data/Shaders/NoPixel.shader", "{ \"VertexShader\": \"data/Shaders/x.vert\" }", "NoPixel.shader",
-         "ShaderProgram", "lacks \"PixelShader\""},
+         "ShaderProgram", "\"PixelShader\" is missing"},
         {"data/Shaders/Number.shader", "{ \"VertexShader\": 3, \"PixelShader\": \"data/Shaders/x.frag\" }",
          "Number.shader", "ShaderProgram", "\"VertexShader\" must be a string"},
         {"data/Shaders/Missing.shader",

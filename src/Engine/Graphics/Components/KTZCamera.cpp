@@ -50,7 +50,9 @@ void Camera::RemoveFromSystem() { GetSystem<Graphics>()->RemoveCamera(this); }
 
 void Camera::OnCreate() {
     transform = owner ? owner->GetComp<TransformComp>() : nullptr;
-    KTZ_ASSERT(transform, "Camera needs transform!");
+    if (!transform)
+        JsonReadWarn("object \"" + (owner ? owner->name : kUnnamedObject) +
+                     "\": a Camera needs a TransformComp on the same object; it looks from the origin");
 }
 
 KTVec2 Camera::ScreenToWorld(const KTVec2& point) const {

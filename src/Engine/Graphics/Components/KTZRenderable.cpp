@@ -75,13 +75,17 @@ void Renderable::ToJson(json& j) {
     j["translucent"] = translucent;
 }
 
-void Renderable::AddToSystem() { GetSystem<Graphics>()->AddRenderable(this); }
+void Renderable::AddToSystem() {
+    if (transform) GetSystem<Graphics>()->AddRenderable(this); // without one there is nowhere to draw it
+}
 
 void Renderable::RemoveFromSystem() { GetSystem<Graphics>()->RemoveRenderable(this); }
 
 void Renderable::OnCreate() {
     transform = owner ? owner->GetComp<TransformComp>() : nullptr;
-    KTZ_ASSERT(transform, "Renderable depends on TransformComp");
+    if (!transform)
+        JsonReadWarn("object \"" + (owner ? owner->name : kUnnamedObject) + "\": a " + GetType()->name +
+                     " needs a TransformComp on the same object; it is not drawn");
     ResourceManager* resources = GetSystem<ResourceManager>();
     if (!texture && !atlas) texture = resources->GetResource<Texture>("Default.png");
     if (!shader) shader = resources->GetResource<ShaderProgram>("TextureMap.shader");
