@@ -406,7 +406,9 @@ TEST_F(Skeletons, DrawingAllocatesNothingOnceWarmedUp) {
         // 10 s of the 0.5 s walk: three user events and a completion a loop.
         EXPECT_GE(handler.userEvents, 57);
         EXPECT_GE(handler.completions, 19);
-        if (!batchRuns) EXPECT_EQ(renderable->lastDrawCalls, 5u);
+        if (!batchRuns) {
+            EXPECT_EQ(renderable->lastDrawCalls, 5u);
+        }
         EXPECT_EQ(advancing, 0u);
         EXPECT_EQ(drawing, 0u);
     }
