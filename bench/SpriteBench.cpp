@@ -1,19 +1,26 @@
-// The usual 2D sprite comparison: N textured 32 x 32 sprites sharing one RGBA texture with alpha,
-// each moved every frame by its own velocity and bounced off the window edges, drawn through the
-// engine's own frame (transform pass, Graphics.Render, swap) in a 1280 x 720 window with vertical
-// synchronisation off. Run from the repository root (the engine's shaders and quads are read from
-// data/), under Xvfb with LP_NUM_THREADS=2 for the comparison figures:
-//   LP_NUM_THREADS=2 xvfb-run -a -s "-screen 0 1920x1080x24" <build>/ktz_bench --benchmark_filter=Sprites
+// The usual 2D sprite comparison (bench/peers/SpriteScene.h): N textured 32 x 32 sprites sharing
+// one RGBA texture with alpha, each moved every frame by its own velocity and bounced off the
+// window edges, drawn through the engine's own frame (transform pass, Graphics.Render, swap) in a
+// 1280 x 720 window with vertical synchronisation off. Run from the repository root (the engine's
+// shaders and quads are read from data/), under Xvfb, on pinned cores, with LP_NUM_THREADS=2 for
+// the comparison figures:
+//   LP_NUM_THREADS=2 taskset -c 2-4 xvfb-run -a -s "-screen 0 1920x1080x24"
+//     <build>/ktz_bench --benchmark_filter=Sprites --benchmark_repetitions=3  (one line)
 // Each case reports the median frames per second over its timed frames, after a warm-up, and the
-// draw calls the sprite batch made in the last frame. BM_OneDrawPerSprite is the same scene with
-// batching switched off (every sprite its own draw call), for comparison.
+// draw calls the sprite batch made in the last frame. Right after the engine's frames, BM_Sprites
+// runs each peer program that was built (bench/peers: plain instanced OpenGL, SFML's vertex
+// array) on the same scene for as many frames, and reports its median ("<peer>_fps") and the
+// engine's speed relative to it ("x_<peer>", above 1 when the engine is faster).
+// BM_OneDrawPerSprite is the same scene with batching switched off (every sprite its own draw
+// call), for comparison.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <memory>
-#include <random>
+#include <string>
 #include <vector>
 
 #include "Core/KTZFactory.h"
@@ -32,38 +39,61 @@
 #include "Platform/KTZFiles.h"
 #include "Platform/KTZPlatform.h"
 #include "Resources/KTZResourceManager.h"
+#include "peers/SpriteScene.h"
+
+#ifndef KTZ_SPRITE_PEERS
+#define KTZ_SPRITE_PEERS ""
+#endif
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
-constexpr float kSprite = 32.0f;
+using SpriteScene::kHeight;
+using SpriteScene::kSprite;
+using SpriteScene::kWidth;
 
 struct Sprite {
     KTZ::TransformComp* transform;
     float vx, vy;
 };
 
-// A 32 x 32 soft disc: opaque in the middle, transparent at the corners.
 KTZ::TResource<KTZ::Texture>* SpriteTexture() {
     auto* resource = KTZ::GetSystem<KTZ::ResourceManager>()->GetResource<KTZ::Texture>("BenchSprite.png");
-    std::vector<uint8_t> pixels(32 * 32 * 4);
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x) {
-            const float d = std::hypot(x - 15.5f, y - 15.5f) / 16.0f;
-            uint8_t* p = &pixels[size_t((y * 32 + x) * 4)];
-            p[0] = uint8_t(128 + x * 4);
-            p[1] = uint8_t(128 + y * 4);
-            p[2] = 200;
-            p[3] = uint8_t(std::clamp(1.0f - d, 0.0f, 1.0f) * 255.0f);
-        }
     auto* texture = new KTZ::Texture();
-    texture->SetPixels(32, 32, std::move(pixels));
+    texture->SetPixels(32, 32, SpriteScene::DiscPixels());
     resource->SetRaw(texture, true);
     return resource;
 }
 
-void RunSprites(benchmark::State& state, bool batching) {
+// The peers built beside the benchmark: "name=path" entries separated by '|'.
+std::vector<std::pair<std::string, std::string>> Peers() {
+    std::vector<std::pair<std::string, std::string>> peers;
+    const std::string list = KTZ_SPRITE_PEERS;
+    size_t at = 0;
+    while (at < list.size()) {
+        size_t end = list.find('|', at);
+        if (end == std::string::npos) end = list.size();
+        const std::string entry = list.substr(at, end - at);
+        const size_t equals = entry.find('=');
+        if (equals != std::string::npos) peers.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+        at = end + 1;
+    }
+    return peers;
+}
+
+// Runs a peer on the scene; its median frames per second, or 0 when it did not report one.
+double RunPeer(const std::string& path, int count, int frames) {
+    const std::string command = "'" + path + "' " + std::to_string(count) + " " + std::to_string(frames);
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return 0.0;
+    double fps = 0.0;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe))
+        if (std::sscanf(line, "median_fps %lf", &fps) == 1) break;
+    pclose(pipe);
+    return fps;
+}
+
+void RunSprites(benchmark::State& state, bool batching, bool withPeers) {
     const int count = int(state.range(0));
     KTZ::DestroyAllSystems();
     if (!KTZ::DirectoryExists("data/Shaders")) {
@@ -117,27 +147,23 @@ void RunSprites(benchmark::State& state, bool batching) {
     cameraObject->OnCreate();
 
     KTZ::TResource<KTZ::Texture>* texture = SpriteTexture();
-    std::mt19937 random(1234);
-    std::uniform_real_distribution<float> px(-kWidth / 2.0f + 16, kWidth / 2.0f - 16);
-    std::uniform_real_distribution<float> py(-kHeight / 2.0f, kHeight / 2.0f - kSprite);
-    std::uniform_real_distribution<float> speed(-4.0f, 4.0f);
     std::vector<Sprite> sprites;
     sprites.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        KTZ::GameObject* o = makeObject(px(random), py(random), kSprite);
+    using Clock = std::chrono::steady_clock;
+    const auto setUpStart = Clock::now();
+    for (const SpriteScene::Mover& m : SpriteScene::Scatter(count)) {
+        KTZ::GameObject* o = makeObject(m.x, m.y, kSprite);
         KTZ::Renderable* r = o->AddComp<KTZ::Renderable>();
         r->texture = texture;
         o->OnCreate();
-        sprites.push_back({o->GetComp<KTZ::TransformComp>(), speed(random), speed(random)});
+        sprites.push_back({o->GetComp<KTZ::TransformComp>(), m.vx, m.vy});
     }
+    const double setUpSeconds = std::chrono::duration<double>(Clock::now() - setUpStart).count();
 
     auto frame = [&] {
         for (Sprite& s : sprites) {
             KTZ::KTVec3& p = s.transform->local.position;
-            p.x += s.vx;
-            p.y += s.vy;
-            if (p.x < -kWidth / 2.0f + 16 || p.x > kWidth / 2.0f - 16) s.vx = -s.vx;
-            if (p.y < -kHeight / 2.0f || p.y > kHeight / 2.0f - kSprite) s.vy = -s.vy;
+            SpriteScene::Step(p.x, p.y, s.vx, s.vy);
         }
         scene->UpdateRootTransforms();
         graphics->Render();
@@ -145,8 +171,7 @@ void RunSprites(benchmark::State& state, bool batching) {
         graphics->SwapBuffers();
     };
 
-    const int warmUp = count >= 50000 ? 5 : 20;
-    for (int i = 0; i < warmUp; ++i) frame();
+    for (int i = 0; i < SpriteScene::WarmUpFrames(count); ++i) frame();
 
     std::vector<double> frameSeconds;
     for (auto _ : state) {
@@ -155,18 +180,31 @@ void RunSprites(benchmark::State& state, bool batching) {
         glFinish();
         frameSeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(frameSeconds.begin(), frameSeconds.end());
-    const double median = frameSeconds.empty() ? 0.0 : frameSeconds[frameSeconds.size() / 2];
-    state.counters["median_fps"] = median > 0 ? 1.0 / median : 0.0;
+    const double median = SpriteScene::Median(frameSeconds);
+    const double fps = median > 0 ? 1.0 / median : 0.0;
+    state.counters["median_fps"] = fps;
     state.counters["sprites"] = count;
     state.counters["batch_draws"] = graphics->batchDraws;
+    const int timedFrames = int(frameSeconds.size());
 
+    const auto tearDownStart = Clock::now();
     scene->ShutdownAll();
+    // Creating the sprites (objects, components, registration) and shutting the scene down.
+    state.counters["setup_ms"] = setUpSeconds * 1000.0;
+    state.counters["teardown_ms"] = std::chrono::duration<double>(Clock::now() - tearDownStart).count() * 1000.0;
     KTZ::DestroyAllSystems();
+
+    // The peers draw while the engine's window stays open and idle (it is made once per run).
+    if (!withPeers) return;
+    for (const auto& [name, path] : Peers()) {
+        const double peerFps = RunPeer(path, count, timedFrames);
+        state.counters[name + "_fps"] = peerFps;
+        state.counters["x_" + name] = peerFps > 0 ? fps / peerFps : 0.0;
+    }
 }
 
-void BM_Sprites(benchmark::State& state) { RunSprites(state, true); }
-void BM_OneDrawPerSprite(benchmark::State& state) { RunSprites(state, false); }
+void BM_Sprites(benchmark::State& state) { RunSprites(state, true, true); }
+void BM_OneDrawPerSprite(benchmark::State& state) { RunSprites(state, false, false); }
 
 BENCHMARK(BM_Sprites)->Arg(1000)->Iterations(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sprites)->Arg(10000)->Iterations(100)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,8 @@
 // Sprites: texture times the vertex colour and the modulation colour. With useRepeat the texture is tiled repeatX by
 // repeatY times inside uv_min .. uv_max (the whole texture, or one atlas region). When lit, the
 // colour is multiplied by the light map at this pixel (ambient colour where no light falls).
+// Texels below alphaCutoff are discarded (the frame pass sets it for opaque renderables, so that
+// their invisible parts write no depth; 0 keeps every texel).
 in vec2 texCoord;
 in vec4 vertexColor;
 
@@ -15,6 +17,7 @@ uniform vec2 uv_min;
 uniform vec2 uv_max;
 uniform float repeatX;
 uniform float repeatY;
+uniform float alphaCutoff;
 
 out vec4 outColor;
 
@@ -33,5 +36,7 @@ void main()
         vec4 light = texture(ts_Lights, gl_FragCoord.xy / fbSize);
         color.rgb *= light.rgb;
     }
+    if (color.a < alphaCutoff)
+        discard;
     outColor = color;
 }

@@ -9,10 +9,13 @@
 #include "Core/KTZJsonRead.h"
 #include "Core/KTZSystems.h"
 #include "Core/KTZTransformComp.h"
+#include "Resources/KTZPickResource.h"
 #include "Resources/KTZResourceManager.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <imgui.h>
 
 namespace KTZ {
 
@@ -146,6 +149,53 @@ float SkeletonAnimComp::GetAnimationDuration() const {
     if (!HasSkeleton()) return -1.0f;
     const rig::TrackEntry* entry = animationState->GetCurrent(0);
     return entry && entry->GetAnimation() ? entry->GetAnimation()->GetDuration() : -1.0f;
+}
+
+bool SkeletonAnimComp::Edit() {
+    // An inspected skeleton keeps moving while the editor shows it.
+    Update();
+    ImGui::Checkbox("Playing", &playing);
+    if (ImGui::Checkbox("Looping", &loop)) {
+        if (animationState) {
+            if (rig::TrackEntry* current = animationState->GetCurrent(0)) current->loop = loop;
+        } else {
+            playing = false;
+            loop = false;
+        }
+    }
+    if (ImGui::Button("Select spinedata")) ImGui::OpenPopup("Select spinedata");
+    if (ImGui::BeginPopup("Select spinedata")) {
+        if (PickResource(spineData)) {
+            ImGui::CloseCurrentPopup();
+            if (Data() && Data()->HasData()) {
+                if (transform) transform->local.scale = KTVec2(0.5f, 0.5f);
+                // Rebuilt as OnCreate does, without starting an animation.
+                CreateSkeleton();
+                if (HasSkeleton()) {
+                    skeleton->SetBonesToSetupPose();
+                    skeleton->SetSlotsToSetupPose();
+                    animationState->SetListener(listener.get());
+                    skeleton->UpdateWorldTransform();
+                }
+            }
+        }
+        ImGui::EndPopup();
+    }
+    SpineData* data = Data();
+    if (data && data->HasData()) {
+        if (ImGui::Button("Choose Animation")) ImGui::OpenPopup("Choose Animation");
+        if (ImGui::BeginPopup("Choose Animation")) {
+            for (const auto& entry : data->skeletonData->GetAnimations()) {
+                const std::string& name = entry->GetName();
+                if (ImGui::Selectable(name.c_str(), name == GetCurrentAnimationName())) {
+                    PlayAnimation(name, loop, false);
+                    ImGui::CloseCurrentPopup();
+                }
+            }
+            ImGui::EndPopup();
+        }
+    }
+    return true;
 }
 
 } // namespace KTZ

@@ -53,6 +53,9 @@ public:
     void Shutdown() override;
     // Advances by the frame time while playing.
     void Update() override;
+    // Inspector: advances like Update, then "Playing", "Looping", the spine data picker (which
+    // rebuilds the skeleton at half scale) and the animation chooser.
+    bool Edit() override;
 
     // Replaces the skeleton and animation state with new ones built from the resource (nothing
     // when it holds no skeleton with animations).

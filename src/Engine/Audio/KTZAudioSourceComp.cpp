@@ -2,10 +2,13 @@
 
 #include <algorithm>
 
+#include <imgui.h>
+
 #include "Audio/KTZAudioSystem.h"
 #include "Audio/KTZSound.h"
 #include "Core/KTZJsonRead.h"
 #include "Core/KTZSystems.h"
+#include "Resources/KTZPickResource.h"
 #include "Resources/KTZResourceManager.h"
 
 namespace KTZ {
@@ -107,6 +110,28 @@ void AudioSourceComp::Play(Sound* toPlay) {
     if (group == 0 || group == 1) device->SetVolume(channel, std::clamp(groupVolumes[group], 0.0f, 1.0f));
     paused = wasPaused;
     device->SetPaused(channel, paused);
+}
+
+bool AudioSourceComp::Edit() {
+    AudioSystem* audio = GetSystem<AudioSystem>();
+    AudioDevice* device = audio->system.get();
+    if (sound)
+        ImGui::Text("Sound: %s", sound->name.c_str());
+    else
+        ImGui::Text("No sound");
+    if (ImGui::CollapsingHeader("Set sound") && PickResource(sound)) return true;
+    if (ImGui::Button("Play")) Play(CurrentSound());
+    if (ImGui::Checkbox("Pause", &paused) && device && device->IsPlaying(channel)) device->SetPaused(channel, paused);
+    if (ImGui::Checkbox("Loop", &looping) && device && device->IsPlaying(channel))
+        device->SetLoopCount(channel, looping ? -1 : 0);
+    static const char* const kGroupSliders[2] = {"Background volume", "FX volume"};
+    for (int g = 0; g < 2; ++g) {
+        float volume = groupVolumes[g];
+        if (ImGui::SliderFloat(kGroupSliders[g], &volume, 0.0f, 1.0f, "%.3f")) audio->SetGroupVolume(g, volume);
+    }
+    ImGui::InputInt("Groput id", &group, 1, 100);
+    ImGui::Checkbox("Allow Multiple", &allowMultiple);
+    return true;
 }
 
 } // namespace KTZ

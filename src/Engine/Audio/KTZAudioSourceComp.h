@@ -26,6 +26,9 @@ public:
     void Initialize() override;
     // Pauses the channel and leaves the audio system.
     void Shutdown() override;
+    // Inspector: the sound, its picker, play, pause, loop, the two group volumes, group and
+    // allow-multiple.
+    bool Edit() override;
 
     // Starts `sound` on a new channel with the source's pause flag and group volume. Does nothing
     // while the last channel plays, unless allowMultiple is set; a null sound forgets the channel.

@@ -30,8 +30,11 @@ GameObject* InstantiatePrefab(const json& prefab, Space* space, const std::strin
     try {
         object->FromJson(prefab);
     } catch (const JsonReadError& e) {
-        if (object->parent) object->parent->RemoveChild(object);
-        delete object;
+        // Out of the space and deleted (the space owned it).
+        if (object->parent)
+            object->parent->RemoveChild(object);
+        else
+            delete object;
         KTZ_REPORT_ERROR(true, "%s: %s; the prefab was not placed", source.empty() ? "prefab" : source.c_str(),
                          e.what());
         return nullptr;

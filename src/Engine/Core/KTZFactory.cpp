@@ -13,19 +13,9 @@ GameRegistration& GameList() {
 
 void SetGameRegistration(GameRegistration registration) { GameList() = std::move(registration); }
 
-Factory::~Factory() {
-    for (auto& [name, creator] : creators) delete creator;
-    creators.clear();
-}
-
 void Factory::Register(const char* name, ICreator* creator) {
-    auto it = creators.find(name);
-    if (it != creators.end()) {
-        if (it->second != creator) delete it->second;
-        it->second = creator;
-        return;
-    }
-    creators.emplace(name, creator);
+    std::unique_ptr<ICreator>& slot = creators[name];
+    if (slot.get() != creator) slot.reset(creator);
 }
 
 IBase* Factory::Create(const char* name) {

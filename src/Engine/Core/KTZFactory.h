@@ -31,7 +31,6 @@ public:
     KTZ_RTTI(Factory, IBase)
 
     Factory() = default;
-    ~Factory() override;
 
     // Takes ownership; a creator already under `name` is destroyed first.
     void Register(const char* name, ICreator* creator);
@@ -58,7 +57,7 @@ public:
     // Registers every built-in class, then the classes the game adds through SetGameRegistration.
     void RegisterAll();
 
-    std::map<std::string, ICreator*> creators;
+    std::map<std::string, std::unique_ptr<ICreator>> creators;
 };
 
 // The game library's own registration list, run at the end of Factory::RegisterAll. The engine

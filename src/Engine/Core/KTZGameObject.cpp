@@ -34,13 +34,9 @@ GameObject::GameObject() : serial_(NextSerial()) { LiveObjects().emplace(this, s
 
 GameObject::~GameObject() {
     LiveObjects().erase(this);
-    for (IComp* c : components) delete c;
-    components.clear();
-    for (GameObject* child : children) {
-        child->parent = nullptr;
-        delete child;
-    }
-    children.clear();
+    components.Clear();
+    for (GameObject* child : children) child->parent = nullptr;
+    children.Clear();
 }
 
 bool GameObject::IsAlive(const GameObject* object, uint64_t serial) {
@@ -83,14 +79,11 @@ void GameObject::ReadComponents(const json& list) {
     for (const json& entry : list) {
         JsonReadScope scope("components", index++, nullptr);
         RequireObject(entry, "a component");
-        IBase* made = factory->Create(ReadString(entry, "_type"));
+        std::unique_ptr<IBase> made(factory->Create(ReadString(entry, "_type")));
         if (!made) continue; // no creator: the entry is skipped
-        IComp* comp = dynamic_cast<IComp*>(made);
-        if (!comp) {
-            std::string typeName = made->GetType()->name;
-            delete made;
-            JsonReadFail("\"_type\" \"" + typeName + "\" is not a component type");
-        }
+        IComp* comp = dynamic_cast<IComp*>(made.get());
+        if (!comp) JsonReadFail("\"_type\" \"" + made->GetType()->name + "\" is not a component type");
+        made.release();
         AttachComp(comp);
         try {
             comp->FromJson(entry);
@@ -114,9 +107,11 @@ void GameObject::ReadChildren(const json& list) {
         try {
             child->FromJson(entry);
         } catch (...) {
-            // Nothing half-read stays behind in the space.
-            if (child->parent) child->parent->RemoveChild(child);
-            delete child;
+            // Nothing half-read stays behind in the space (dropping it deletes it).
+            if (child->parent)
+                child->parent->RemoveChild(child);
+            else
+                delete child;
             throw;
         }
         AddChild(child);
@@ -172,38 +167,54 @@ void GameObject::Shutdown() {
 
 void GameObject::AddChild(GameObject* child) {
     if (!child || child == this || child->parent == this) return;
-    if (child->parent) child->parent->RemoveChild(child);
+    std::unique_ptr<GameObject> owned = child->parent ? child->parent->RemoveChild(child) : nullptr;
+    if (!owned) owned.reset(child); // a new object, or one its parent did not list
     child->parent = this;
     child->space = space;
-    children.push_back(child);
+    children.Add(std::move(owned));
 }
 
-void GameObject::RemoveChild(GameObject* child) {
-    if (!child) return;
-    if (child->parent == this) {
-        auto it = std::find(children.begin(), children.end(), child);
-        if (it != children.end()) children.erase(it);
-    }
+std::unique_ptr<GameObject> GameObject::RemoveChild(GameObject* child) {
+    if (!child) return nullptr;
+    std::unique_ptr<GameObject> taken = child->parent == this ? children.Take(child) : nullptr;
     child->parent = nullptr;
+    return taken;
 }
 
 void GameObject::AttachComp(IComp* comp) {
     comp->owner = this;
-    components.push_back(comp);
+    components.Add(std::unique_ptr<IComp>(comp));
+    ++componentsVersion_;
 }
 
-IComp* GameObject::GetComp(const std::string& typeName) const {
+std::unique_ptr<IComp> GameObject::DetachComp(IComp* comp) {
+    std::unique_ptr<IComp> taken = components.Take(comp);
+    if (taken) {
+        taken->owner = nullptr;
+        ++componentsVersion_;
+    }
+    return taken;
+}
+
+IComp* GameObject::GetComp(const Rtti* type) const {
+    if (!type) return nullptr;
     for (IComp* c : components)
-        if (c->GetType()->name == typeName) return c;
+        if (c->GetType() == type) return c;
     return nullptr;
 }
 
-IComp* GameObject::GetCompDerived(const std::string& typeName) const {
+// Names and records are one to one (the registry keys records by name), so a name that no record
+// carries names no component.
+IComp* GameObject::GetComp(const std::string& typeName) const { return GetComp(FindType(typeName)); }
+
+IComp* GameObject::GetCompDerived(const Rtti* type) const {
+    if (!type) return nullptr;
     for (IComp* c : components)
-        for (const Rtti* r = c->GetType(); r; r = r->parent)
-            if (r->name == typeName) return c;
+        if (c->GetType()->IsA(type)) return c;
     return nullptr;
 }
+
+IComp* GameObject::GetCompDerived(const std::string& typeName) const { return GetCompDerived(FindType(typeName)); }
 
 GameObject* GameObject::FindChildByName(const std::string& childName) const {
     for (GameObject* child : children) {

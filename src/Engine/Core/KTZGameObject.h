@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Core/KTZBase.h"
 #include "Core/KTZComponent.h"
+#include "Core/KTZOwnedList.h"
 
 namespace KTZ {
 
@@ -46,28 +48,37 @@ public:
     void SetEnabledRecursive(bool on);
 
     // Moves `child` here from its current parent; its `space` becomes this object's space (only
-    // the child itself; its descendants keep theirs). Nothing when it already is a child.
+    // the child itself; its descendants keep theirs). Nothing when it already is a child. An
+    // object without a parent (a new one) is taken over: this object deletes it from then on.
     void AddChild(GameObject* child);
-    // Takes `child` out of the children when this is its parent; its parent is cleared either way.
-    void RemoveChild(GameObject* child);
+    // Takes `child` out of the children when this is its parent and hands it over (the caller
+    // owns it now; dropping the result deletes it); its parent is cleared either way.
+    std::unique_ptr<GameObject> RemoveChild(GameObject* child);
 
-    // The first component whose type is exactly `typeName`; null if none.
+    // The first component whose type record is exactly `type`; null if none.
+    IComp* GetComp(const Rtti* type) const;
+    // The same by type name (the record of that name).
     IComp* GetComp(const std::string& typeName) const;
     template <class T>
     T* GetComp() const {
-        return static_cast<T*>(GetComp(TypeName<T>()));
+        return static_cast<T*>(GetComp(T::TypeOf()));
     }
-    // The first component whose type is `typeName` or derives from it; null if none.
+    // The first component whose type is `type` or derives from it; null if none.
+    IComp* GetCompDerived(const Rtti* type) const;
     IComp* GetCompDerived(const std::string& typeName) const;
     template <class T>
     T* GetCompDerived() const {
-        return static_cast<T*>(GetCompDerived(TypeName<T>()));
+        return static_cast<T*>(GetCompDerived(T::TypeOf()));
     }
     // A new component of type T, attached; no OnCreate, AddToSystem or Initialize.
     template <class T>
     T* AddComp();
-    // Attaches a component made elsewhere (owner set, appended).
+    // Attaches a component made elsewhere (owner set, appended; owned from then on).
     void AttachComp(IComp* comp);
+    // Takes a component off (owner cleared) and hands it over; null when it is not attached here.
+    std::unique_ptr<IComp> DetachComp(IComp* comp);
+    // Changes whenever a component is attached or detached (lets a component cache a sibling).
+    uint32_t ComponentsVersion() const { return componentsVersion_; }
 
     // Depth-first, pre-order over the descendants; null if none.
     GameObject* FindChildByName(const std::string& childName) const;
@@ -91,14 +102,18 @@ public:
     Space* space = nullptr;
     int tag = 0;
     bool destroyed = false;
-    std::vector<IComp*> components;    // owned, in file order
-    std::vector<GameObject*> children; // owned, in file order
+    OwnedList<IComp> components;    // in file order; changed through AttachComp and DetachComp
+    OwnedList<GameObject> children; // in file order; changed through AddChild and RemoveChild
 
 private:
+    friend class Space;
     void ReadComponents(const json& list);
     void ReadChildren(const json& list);
 
     uint64_t serial_ = 0;
+    uint32_t componentsVersion_ = 0;
+    Space* queuedIn_ = nullptr; // the space whose destroy queue holds it, and where
+    size_t queueSlot_ = 0;
 };
 
 } // namespace KTZ

@@ -5,6 +5,8 @@
 
 namespace KTZ {
 
+LogicComp::~LogicComp() { LogicComp::RemoveFromSystem(); }
+
 void LogicComp::AddToSystem() { GetSystem<LogicSystem>()->Add(this); }
 
 void LogicComp::RemoveFromSystem() {

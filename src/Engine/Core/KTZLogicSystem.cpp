@@ -1,29 +1,31 @@
 #include "Core/KTZLogicSystem.h"
 
-#include <algorithm>
-
 #include "Core/KTZGameObject.h"
 #include "Core/KTZLogicComp.h"
 
 namespace KTZ {
 
+LogicSystem::LogicSystem() : components([](LogicComp* c, uint32_t slot) { c->logicSlot_ = slot; }) {}
+
+LogicSystem::~LogicSystem() {
+    for (LogicComp* c : components) c->logicSlot_ = SlotList<LogicComp>::kNoSlot;
+}
+
 void LogicSystem::Add(LogicComp* comp) {
     Remove(comp);
-    components.push_back(comp);
-    registered_.insert(comp);
+    comp->logicSlot_ = components.Append(comp);
 }
 
 void LogicSystem::Remove(LogicComp* comp) {
-    if (!registered_.erase(comp)) return;
-    auto it = std::find(components.begin(), components.end(), comp);
-    if (it != components.end()) components.erase(it);
+    if (components.Erase(comp->logicSlot_, comp)) comp->logicSlot_ = SlotList<LogicComp>::kNoSlot;
 }
 
 void LogicSystem::Update() {
     // By index, re-reading the count: components registered during the pass run in it too.
-    for (size_t i = 0; i < components.size(); ++i) {
-        LogicComp* comp = components[i];
-        if (comp->owner && comp->owner->enabled) comp->Update();
+    SlotList<LogicComp>::Pass pass(components);
+    for (size_t i = 0; i < components.Extent(); ++i) {
+        LogicComp* comp = components.At(i);
+        if (comp && comp->owner && comp->owner->enabled) comp->Update();
     }
 }
 

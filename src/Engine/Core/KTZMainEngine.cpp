@@ -229,20 +229,21 @@ void MainEngine::ChangeScene() {
     DontDestroyOnLoad* kept = GetSystem<DontDestroyOnLoad>();
     std::string path = "data/Scenes/" + nextSceneName + ".json"; // 5
     std::string error;
-    if (!scene->CheckFile(path, error)) { // before anything of the running scene is touched
+    Scene::Prepared next; // read once, before anything of the running scene is touched
+    if (!scene->PrepareFile(path, next, error)) {
         changeScene = false;
         KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
         return;
     }
-    scene->ResetPause();                               // 1
-    changeScene = false;                               // 2
-    kept->SaveKeptObjects();                           // 3
-    GetSystem<AudioSystem>()->PauseAll();              // 4
-    if (!GetSystem<Editor>()->LoadScene(path)) return; // 6: a bad file keeps the current scene
-    scene->SetUpMenus();                               // 7
-    kept->RestoreKeptObjects(spawnPointId);            // 8
-    scene->AddHud();                                   // 9
-    scene->InitializeAll();                            // 10
+    scene->ResetPause();                    // 1
+    changeScene = false;                    // 2
+    kept->SaveKeptObjects();                // 3
+    GetSystem<AudioSystem>()->PauseAll();   // 4
+    GetSystem<Editor>()->LoadScene(next);   // 6: what was read is what is loaded
+    scene->SetUpMenus();                    // 7
+    kept->RestoreKeptObjects(spawnPointId); // 8
+    scene->AddHud();                        // 9
+    scene->InitializeAll();                 // 10
 }
 
 void MainEngine::EndRun() {

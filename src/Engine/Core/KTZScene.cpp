@@ -37,23 +37,12 @@ void JoinSystems(GameObject* object) {
 
 void SetGameButtonActions(ButtonActionFill fill) { GameButtonFill() = std::move(fill); }
 
-// A scene read aside from the running one; whatever is not committed is deleted with it.
-struct Scene::Staged {
-    std::string name;
-    std::vector<Space*> spaces;
-    std::vector<Space*> onCreateOrder; // one per file entry; a space shared by two entries twice
-    ~Staged() {
-        for (Space* s : spaces) delete s; // read only: nothing registered anywhere yet
-    }
-};
-
 Scene::~Scene() { ShutdownAll(); }
 
 Space* Scene::AddSpace(const std::string& spaceName) {
     if (Space* found = FindSpace(spaceName)) return found;
-    Space* s = GetSystem<Factory>()->Create<Space>();
+    Space* s = spaces.Add(std::unique_ptr<Space>(GetSystem<Factory>()->Create<Space>()));
     s->name = spaceName;
-    spaces.push_back(s);
     return s;
 }
 
@@ -64,8 +53,7 @@ Space* Scene::FindSpace(const std::string& spaceName) const {
 }
 
 void Scene::RemoveSpace(Space* s) {
-    auto it = std::find(spaces.begin(), spaces.end(), s);
-    if (it == spaces.end()) return;
+    if (std::find(spaces.begin(), spaces.end(), s) == spaces.end()) return;
     Space* first = spaces.front();
     if (s != first) {
         // The objects move house: they leave their systems (a root transform sits in the space's
@@ -78,19 +66,16 @@ void Scene::RemoveSpace(Space* s) {
             JoinSystems(o);
         }
     }
-    spaces.erase(std::find(spaces.begin(), spaces.end(), s));
-    s->Shutdown();
-    delete s;
+    std::unique_ptr<Space> owned = spaces.Take(s);
+    owned->Shutdown();
 }
 
 void Scene::ShutdownAll() {
     // One space at a time leaves the list before it is deleted, so a Shutdown that searches the
     // scene never finds a deleted space.
     while (!spaces.empty()) {
-        Space* s = spaces.front();
-        s->Shutdown();
-        spaces.erase(spaces.begin());
-        delete s;
+        spaces.front()->Shutdown();
+        spaces.TakeAt(0).reset();
     }
 }
 
@@ -134,10 +119,10 @@ void Scene::FindObjectsByName(const std::string& objectName, std::vector<GameObj
 
 // Files ---------------------------------------------------------------------------------------
 
-void Scene::ReadStaged(const json& document, Staged& staged) {
+void Scene::ReadStaged(const json& document, Prepared& staged) {
     // The running spaces step aside so that AddSpace and any find made while reading see only the
     // new scene, as they would after the old one was gone.
-    std::vector<Space*> running;
+    OwnedList<Space> running;
     running.swap(spaces);
     try {
         RequireObject(document, "a scene");
@@ -160,14 +145,34 @@ void Scene::ReadStaged(const json& document, Staged& staged) {
     spaces.swap(running);
 }
 
-bool Scene::ReplaceFromJson(const json& document, const std::string& path, std::string& error) {
-    Staged staged;
+bool Scene::Prepare(const json& document, const std::string& path, Prepared& out, std::string& error) {
+    Prepared staged;
     try {
         ReadStaged(document, staged);
     } catch (const JsonReadError& e) {
         error = (path.empty() ? std::string("scene") : path) + ": " + e.what();
         return false;
     }
+    out.name = std::move(staged.name);
+    out.spaces.swap(staged.spaces);
+    out.onCreateOrder = std::move(staged.onCreateOrder);
+    return true;
+}
+
+bool Scene::PrepareFile(const std::string& path, Prepared& out, std::string& error) {
+    json document;
+    if (!ReadJsonFile(path, document, error)) return false;
+    return Prepare(document, path, out, error);
+}
+
+bool Scene::ReplaceFromJson(const json& document, const std::string& path, std::string& error) {
+    Prepared prepared;
+    if (!Prepare(document, path, prepared, error)) return false;
+    Commit(prepared);
+    return true;
+}
+
+void Scene::Commit(Prepared& staged) {
     ShutdownAll();
     spaces.swap(staged.spaces);
     name = staged.name;
@@ -176,7 +181,7 @@ bool Scene::ReplaceFromJson(const json& document, const std::string& path, std::
     optionsMenu.clear();
     confirmMenu.clear();
     for (Space* s : staged.onCreateOrder) s->OnCreate();
-    return true;
+    staged.onCreateOrder.clear();
 }
 
 void Scene::FromJson(const json& value) {
@@ -201,9 +206,9 @@ void Scene::ToJson(json& value) {
 }
 
 bool Scene::LoadFile(const std::string& path, bool initialize, std::string& error) {
-    json document;
-    if (!ReadJsonFile(path, document, error)) return false;
-    if (!ReplaceFromJson(document, path, error)) return false;
+    Prepared prepared;
+    if (!PrepareFile(path, prepared, error)) return false;
+    Commit(prepared);
     if (initialize) InitializeAll();
     return true;
 }
@@ -213,20 +218,6 @@ bool Scene::LoadFile(const std::string& path, bool initialize) {
     if (LoadFile(path, initialize, error)) return true;
     KTZ_REPORT_ERROR(true, "%s; the current scene keeps running", error.c_str());
     return false;
-}
-
-bool Scene::CheckFile(const std::string& path, std::string& error) {
-    json document;
-    if (!ReadJsonFile(path, document, error)) return false;
-    Staged staged;
-    try {
-        JsonCheckOnlyScope checkOnly;
-        ReadStaged(document, staged);
-    } catch (const JsonReadError& e) {
-        error = path + ": " + e.what();
-        return false;
-    }
-    return true;
 }
 
 bool Scene::SaveFile(const std::string& path, std::string& error) {

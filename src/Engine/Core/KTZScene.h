@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "Core/KTZBase.h"
+#include "Core/KTZOwnedList.h"
+#include "Core/KTZSpace.h"
 
 namespace KTZ {
 
 class GameObject;
-class Space;
 
 // Entry n of the table is run by interface buttons configured with n; it gets the pressed button.
 using ButtonAction = std::function<void(GameObject* button)>;
@@ -61,16 +62,26 @@ public:
     // spaces stay; see ReplaceFromJson for a caller that wants the message.
     void FromJson(const json& value) override;
     void ToJson(json& value) override;
-    // Replaces every space with those of a scene document (OnCreate run, Initialize not). On a
-    // document that cannot be read the current spaces stay, untouched, and `error` names `path`
-    // and where in the document the fault is.
+    // A scene document read and built aside from the running scene (nothing OnCreate'd, nothing
+    // registered anywhere): a scene change reads its target once, before it touches the running
+    // scene, and then puts exactly what it read in place.
+    struct Prepared {
+        std::string name;
+        OwnedList<Space> spaces;
+        std::vector<Space*> onCreateOrder; // one per file entry; a space shared by two entries twice
+    };
+    // Reads `document` into `out`; on a document that cannot be read `error` names `path` and
+    // where in the document the fault is. The running spaces are not touched either way.
+    bool Prepare(const json& document, const std::string& path, Prepared& out, std::string& error);
+    // Reads the file, then as above.
+    bool PrepareFile(const std::string& path, Prepared& out, std::string& error);
+    // Replaces every space with the prepared ones and OnCreates them (Initialize not).
+    void Commit(Prepared& prepared);
+    // Prepare, then Commit when the document could be read; otherwise the current spaces stay.
     bool ReplaceFromJson(const json& document, const std::string& path, std::string& error);
     // Reads the file and replaces the spaces as above; with `initialize`, Initialize every space.
     bool LoadFile(const std::string& path, bool initialize, std::string& error);
     bool LoadFile(const std::string& path, bool initialize); // reports the error itself
-    // Whether a scene file can be loaded, without touching the running scene (a scene change checks
-    // its target before it starts tearing the old scene down).
-    bool CheckFile(const std::string& path, std::string& error);
     // Writes the scene document to `path` (pretty-printed, replaced whole).
     bool SaveFile(const std::string& path, std::string& error);
 
@@ -93,7 +104,7 @@ public:
     void FillButtonActions();
 
     std::vector<ButtonAction> buttonActions;
-    std::vector<Space*> spaces; // owned
+    OwnedList<Space> spaces; // order = file order = update order
     bool paused = false;
     bool optionsOpen = false;
     bool confirmOpen = false;
@@ -104,10 +115,9 @@ public:
     std::vector<GameObject*> confirmMenu;
 
 private:
-    struct Staged;
     // Reads every space of `document` into `staged` with the running spaces set aside; throws
     // JsonReadError (the running spaces are back in place whatever happens).
-    void ReadStaged(const json& document, Staged& staged);
+    void ReadStaged(const json& document, Prepared& staged);
 };
 
 // The game's entries of the button table (those that need game scripts), filled after the

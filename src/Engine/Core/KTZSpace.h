@@ -4,10 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
 #include <string>
+#include <vector>
 
 #include "Core/KTZGameObject.h"
+#include "Core/KTZSlotList.h"
 
 namespace KTZ {
 
@@ -39,18 +40,20 @@ public:
     void UpdateRootTransforms();
 
     bool IsQueued(const GameObject* object) const;
-    size_t QueuedCount() const { return destroyQueue_.size(); }
+    size_t QueuedCount() const { return queuedCount_; }
 
     bool lightingEnabled = true;
     // Transforms without a parent transform (not owned).
-    std::list<TransformComp*> rootTransforms;
+    SlotList<TransformComp> rootTransforms;
 
 private:
     struct Queued {
-        GameObject* object;
+        GameObject* object; // null once the object was queued again later
         uint64_t serial;
     };
-    std::list<Queued> destroyQueue_;
+    // In queue order; each queued object knows its entry, so queuing again is constant time.
+    std::vector<Queued> destroyQueue_;
+    size_t queuedCount_ = 0;
 };
 
 } // namespace KTZ

@@ -46,31 +46,30 @@ void TransformComp::AddToSystem() {
     Space* s = owner->space;
     if (rootOf_ == s) return; // already a root there (OnCreate may run twice)
     if (rootOf_) RemoveFromSystem();
-    s->rootTransforms.push_back(this);
+    rootSlot_ = s->rootTransforms.Append(this);
     rootOf_ = s;
 }
 
 void TransformComp::RemoveFromSystem() {
     // The space it joined, which need not be the owner's space any more (AddChild moves objects).
     if (!rootOf_) return;
-    auto& roots = rootOf_->rootTransforms;
-    auto it = std::find(roots.begin(), roots.end(), this);
-    if (it != roots.end()) roots.erase(it);
+    rootOf_->rootTransforms.Erase(rootSlot_, this);
     rootOf_ = nullptr;
+    rootSlot_ = 0xFFFFFFFFu;
 }
 
 void TransformComp::OnCreate() {
     if (!owner) return;
     if (owner->parent) {
         // Exact name: a Collider (a TransformComp too) on the parent is not a parent transform.
-        if (auto* p = static_cast<TransformComp*>(owner->parent->GetComp(StaticTypeName()))) p->AddChildTransform(this);
+        if (auto* p = static_cast<TransformComp*>(owner->parent->GetComp(TypeOf()))) p->AddChildTransform(this);
     }
     // Only "the" transform of an object is a parent transform; a derived component (a collider)
     // collects no children, since they would not know to leave its list.
     if (GetType() != TypeOf()) return;
     for (GameObject* child : owner->children) {
         // Linked both ways at once, so a child that never runs its own OnCreate still unlinks.
-        if (auto* t = static_cast<TransformComp*>(child->GetComp(StaticTypeName()))) AddChildTransform(t);
+        if (auto* t = static_cast<TransformComp*>(child->GetComp(TypeOf()))) AddChildTransform(t);
     }
 }
 
@@ -94,13 +93,22 @@ void TransformComp::RemoveChildTransform(TransformComp* child) {
     if (child && child->parentTransform_ == this) child->parentTransform_ = nullptr;
 }
 
-void TransformComp::Shutdown() {
+void TransformComp::Unlink() {
     if (parentTransform_) parentTransform_->RemoveChildTransform(this);
     // Children shut down with it; none may keep pointing here.
     for (TransformComp* child : childTransforms_)
         if (child->parentTransform_ == this) child->parentTransform_ = nullptr;
     childTransforms_.clear();
+}
+
+void TransformComp::Shutdown() {
+    Unlink();
     IComp::Shutdown();
+}
+
+TransformComp::~TransformComp() {
+    Unlink();
+    TransformComp::RemoveFromSystem();
 }
 
 void TransformComp::Update() {

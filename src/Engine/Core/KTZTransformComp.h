@@ -4,6 +4,7 @@
 // pass updates it, and it updates its child transforms.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "Core/KTZComponent.h"
@@ -16,6 +17,9 @@ class Space;
 class TransformComp : public IComp {
 public:
     KTZ_RTTI(TransformComp, IComp)
+
+    // Leaves the root transforms and the hierarchy, so that no pass meets a deleted transform.
+    ~TransformComp() override;
 
     // "local": an object with the optional "position" (3 numbers), "scale" (2) and "rotationZ".
     void FromJson(const json& value) override;
@@ -49,9 +53,13 @@ public:
     bool editing = false;
 
 private:
+    friend class Space;
+    void Unlink();
+
     std::vector<TransformComp*> childTransforms_;
     TransformComp* parentTransform_ = nullptr;
-    Space* rootOf_ = nullptr; // the space whose root list holds this transform
+    Space* rootOf_ = nullptr; // the space whose root list holds this transform, and where
+    uint32_t rootSlot_ = 0xFFFFFFFFu;
 };
 
 } // namespace KTZ

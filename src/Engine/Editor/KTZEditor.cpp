@@ -53,15 +53,25 @@ bool Editor::LoadScene(const std::string& path) {
         if (GetSystem<MainEngine>()->editorActive) RebuildEditorCameras();
         return false;
     }
-    if (GetSystem<MainEngine>()->editorActive) {
-        history.clear();
-        historyCount = 0;
-        historyCurrent = history.end();
-        selection.clear();
-        clipboard.clear();
-        RebuildEditorCameras();
-    }
+    SceneReplaced();
     return true;
+}
+
+void Editor::LoadScene(Scene::Prepared& prepared) {
+    GetSystem<DontDestroyOnLoad>()->ForgetSpawnPoints();
+    for (auto& [space, camera] : editorCameras) camera->Shutdown();
+    GetSystem<Scene>()->Commit(prepared);
+    SceneReplaced();
+}
+
+void Editor::SceneReplaced() {
+    if (!GetSystem<MainEngine>()->editorActive) return;
+    history.clear();
+    historyCount = 0;
+    historyCurrent = history.end();
+    selection.clear();
+    clipboard.clear();
+    RebuildEditorCameras();
 }
 
 void Editor::AfterSceneLoad() { RebuildEditorCameras(); }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Core/KTZBase.h"
+#include "Core/KTZScene.h"
 
 namespace KTZ {
 
@@ -41,6 +42,8 @@ public:
     // Forgets the per-scene state, then loads the scene file (OnCreate run, Initialize not).
     // False when the file could not be loaded: the current scene stays.
     bool LoadScene(const std::string& path);
+    // The same with a scene already read (the scene change reads its target before it starts).
+    void LoadScene(Scene::Prepared& prepared);
     // Runs after the start scene has been read.
     void AfterSceneLoad();
     // The scene written to `path` (replacing it whole, through a temporary file). A path that
@@ -113,6 +116,8 @@ public:
     std::function<std::optional<std::string>(const std::string& title)> chooseFile;
 
 private:
+    // What the editor forgets and rebuilds once a load has replaced the scene.
+    void SceneReplaced();
     void Autosave();
     void MainMenuBar();
     void FileMenu();

@@ -34,10 +34,11 @@ void FileAtlasTexture(const std::string& atlasPath, const std::vector<uint8_t>& 
     auto it = bucket.find(parts.Key());
     TResource<Texture>* resource = nullptr;
     if (it == bucket.end()) {
-        resource = new TResource<Texture>();
-        bucket.emplace(parts.Key(), resource);
+        auto made = std::make_unique<TResource<Texture>>();
+        resource = made.get();
+        bucket.emplace(parts.Key(), std::move(made));
     } else {
-        resource = dynamic_cast<TResource<Texture>*>(it->second);
+        resource = dynamic_cast<TResource<Texture>*>(it->second.get());
     }
     if (!resource) {
         delete texture;

@@ -31,7 +31,8 @@ namespace KTZ {
 namespace {
 
 constexpr const char* kLineProgramPath = "data/Shaders/Line.shader";
-constexpr const char* kBatchProgramPath = "data/Shaders/TextureMapBatch.shader";
+constexpr const char* kBatchVertexPath = "data/Shaders/TextureMapBatch.vert";
+constexpr const char* kBatchFragmentPath = "data/Shaders/TextureMapBatch.frag";
 
 void WindowSize(float& w, float& h) {
     Window* window = GetSystem<Window>();
@@ -49,17 +50,11 @@ bool IsDefaultTexture(const TResource<Texture>* texture) {
     return (dot == std::string_view::npos ? key : key.substr(0, dot)) == "Default";
 }
 
-template <class T>
-void RemoveAll(std::list<T*>& list, T* item) {
-    list.remove(item);
-}
-
 } // namespace
 
 Graphics::~Graphics() {
     delete spriteBatch;
     spriteBatch = nullptr;
-    batchProgram = nullptr;
     delete lineModel;
     lineModel = nullptr;
     lineProgram = nullptr;
@@ -129,10 +124,7 @@ bool Graphics::Initialize() {
         lineProgram =
             dynamic_cast<TResource<ShaderProgram>*>(GetSystem<ResourceManager>()->Load(kLineProgramPath, false, false));
 
-    if (!batchProgram && glReady)
-        batchProgram = dynamic_cast<TResource<ShaderProgram>*>(
-            GetSystem<ResourceManager>()->Load(kBatchProgramPath, false, false));
-    if (!spriteBatch && glReady) spriteBatch = new SpriteBatch(batchProgram);
+    if (!spriteBatch && glReady) spriteBatch = new SpriteBatch(kBatchVertexPath, kBatchFragmentPath);
 
     float w, h;
     WindowSize(w, h);
@@ -186,27 +178,32 @@ Space* Graphics::SpaceOf(const Renderable& renderable) { return renderable.owner
 
 void Graphics::AddRenderable(Renderable* renderable) {
     if (!renderable) return;
-    auto& list = (IsLight(renderable) ? lights : renderables)[SpaceOf(*renderable)];
-    RemoveAll(list, renderable);
-    list.push_back(renderable);
+    MemberList<Renderable>& list = (IsLight(renderable) ? lights : renderables)[SpaceOf(*renderable)];
+    auto [entry, fresh] = joined_.try_emplace(renderable, &list);
+    if (!fresh && entry->second != &list) {
+        entry->second->Remove(renderable);
+        entry->second = &list;
+    }
+    list.Add(renderable); // an entry already in this list leaves first
 }
 
 void Graphics::RemoveRenderable(Renderable* renderable) {
     if (!renderable) return;
-    auto& map = IsLight(renderable) ? lights : renderables;
-    auto it = map.find(SpaceOf(*renderable));
-    if (it != map.end()) RemoveAll(it->second, renderable);
-    std::erase(translucent, renderable);
+    auto entry = joined_.find(renderable);
+    if (entry != joined_.end()) {
+        entry->second->Remove(renderable);
+        if (!drawing_) entry->second->Compact();
+        joined_.erase(entry);
+    }
+    // Only the frame pass holds renderables outside the lists.
+    if (drawing_) std::replace(translucent.begin(), translucent.end(), renderable, static_cast<Renderable*>(nullptr));
 }
 
-void Graphics::AddCamera(Camera* camera) {
-    if (!camera) return;
-    RemoveAll(cameras, camera);
-    cameras.push_back(camera);
-}
+void Graphics::AddCamera(Camera* camera) { cameras.Add(camera); }
 
 void Graphics::RemoveCamera(Camera* camera) {
-    RemoveAll(cameras, camera);
+    cameras.Remove(camera);
+    if (!drawing_) cameras.Compact();
     if (currentCamera == camera) currentCamera = nullptr;
 }
 
@@ -234,26 +231,45 @@ void Graphics::Render() {
     GLState::Invalidate(); // others (the GUI) may have bound things since the last frame
 
     if (spriteBatch) spriteBatch->ResetCounts();
+    checkedTexture_ = nullptr;
+    for (auto& [space, list] : renderables) list.Compact();
+    for (auto& [space, list] : lights) list.Compact();
 
-    // 1. The whole window is cleared to transparent black.
+    // 2. Draw order, ascending; equal orders keep their registration order (the sort is stable).
+    cameras.StableSort([](const Camera* a, const Camera* b) { return a->drawOrder < b->drawOrder; });
+
+    // 1. The whole window is cleared to transparent black. When the first camera to draw clears
+    // the whole window itself, its colour is cleared to at once: the frame is the same and each
+    // buffer is cleared once (the light pass in between draws only into the light map).
     translucent.clear();
     const GLsizei fullW = GLsizei(std::fabs(w)), fullH = GLsizei(std::fabs(h));
     glScissor(0, 0, fullW, fullH);
     glViewport(0, 0, fullW, fullH);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    KTVec4 clearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    frameClearedBy_ = nullptr;
+    for (Camera* camera : cameras) {
+        if (!camera->enabled) continue;
+        if (camera->viewportClear && ViewportRect(*camera, w, h).Covers(fullW, fullH)) {
+            clearColor = camera->viewportColor;
+            frameClearedBy_ = camera;
+        }
+        break;
+    }
+    glClearColor(clearColor.x, clearColor.y, clearColor.z, clearColor.w);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    // 2. Draw order, ascending; equal orders keep their registration order (list sort is stable).
-    cameras.sort([](const Camera* a, const Camera* b) { return a->drawOrder < b->drawOrder; });
+    depthClear_ = true;
 
     // 3. The light map.
     if (lightingEnabled) LightPass(w, h);
 
     // 4. Each enabled camera draws its space.
+    drawing_ = true;
     Renderable::deferUnbind = true;
     for (Camera* camera : cameras)
         if (camera->enabled) CameraPass(*camera, w, h);
     Renderable::deferUnbind = false;
+    drawing_ = false;
+    translucent.clear();
 
     if (spriteBatch) {
         batchDraws = spriteBatch->draws;
@@ -305,56 +321,76 @@ void Graphics::LightPass(float w, float h) {
     KTZ_CHECK_GL();
 }
 
+Graphics::ViewportPixels Graphics::ViewportRect(const Camera& camera, float w, float h) {
+    ViewportPixels r;
+    r.x = int(w * camera.viewport[0]);
+    r.y = int(h * camera.viewport[1]);
+    r.width = std::abs(int(w * camera.viewport[2]) - r.x);
+    r.height = std::abs(int(h * camera.viewport[3]) - r.y);
+    return r;
+}
+
 void Graphics::CameraPass(Camera& camera, float w, float h) {
     translucent.clear();
 
-    const int x = int(w * camera.viewport[0]);
-    const int y = int(h * camera.viewport[1]);
-    const int vw = std::abs(int(w * camera.viewport[2]) - x);
-    const int vh = std::abs(int(h * camera.viewport[3]) - y);
-    glScissor(x, y, vw, vh);
-    glViewport(x, y, vw, vh);
-    if (camera.viewportClear) {
+    const ViewportPixels rect = ViewportRect(camera, w, h);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
+    glViewport(rect.x, rect.y, rect.width, rect.height);
+    // A clear that the frame's first clear has done already, or of a depth buffer nothing has
+    // drawn into since it was cleared, is left out: it would change nothing.
+    if (camera.viewportClear && frameClearedBy_ != &camera) {
         const KTVec4& c = camera.viewportColor;
         glClearColor(c.x, c.y, c.z, c.w);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        depthClear_ = true;
     }
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (!depthClear_) glClear(GL_DEPTH_BUFFER_BIT);
+    depthClear_ = false;
 
     const KTMtx44 viewProj = ViewProjection(camera);
     currentCamera = &camera;
 
     if (spriteBatch) {
         Texture* lightTexture = GetLightMapTexture();
-        spriteBatch->Begin(viewProj, lightTexture ? lightTexture->glName : 0, w, h);
+        const float cameraZ = camera.transform ? camera.transform->world.position.z : 0.0f;
+        spriteBatch->Begin(viewProj, cameraZ, lightTexture ? lightTexture->glName : 0, w, h);
     }
 
     Space* space = camera.owner ? camera.owner->space : nullptr;
-    auto& list = renderables[space];
-    for (Renderable* r : list) {
+    for (Renderable* r : renderables[space]) {
         if (r->translucent)
             translucent.push_back(r);
         else
             Submit(*r, space, viewProj, w, h);
     }
-    // Drawn by index: a renderable removed during the pass leaves the list through RemoveRenderable.
-    for (size_t i = 0; i < translucent.size(); ++i) Submit(*translucent[i], space, viewProj, w, h);
+    // Drawn by index: a renderable removed during the pass leaves a null behind (RemoveRenderable).
+    for (size_t i = 0; i < translucent.size(); ++i)
+        if (translucent[i]) Submit(*translucent[i], space, viewProj, w, h);
     if (spriteBatch) spriteBatch->Flush();
 
     DrawDebugLines(viewProj);
     KTZ_CHECK_GL();
 }
 
+bool Graphics::ShowsDefaultTexture(const Renderable& r) {
+    // Runs of sprites share their texture: its name is looked at once per run.
+    if (r.texture != checkedTexture_) {
+        checkedTexture_ = r.texture;
+        checkedIsDefault_ = IsDefaultTexture(r.texture);
+    }
+    return checkedIsDefault_;
+}
+
 void Graphics::Submit(Renderable& r, Space* space, const KTMtx44& viewProj, float w, float h) {
-    const bool drawable = (r.enabled && !IsDefaultTexture(r.texture)) ||
-                          (r.owner && r.owner->GetComp("SkeletonAnimComp")) || (r.atlas && r.atlas->Get());
+    const bool drawable = (r.enabled && !ShowsDefaultTexture(r)) || (r.owner && r.owner->GetComp("SkeletonAnimComp")) ||
+                          (r.atlas && r.atlas->Get());
     if (!drawable) return;
     if (!r.shader || !r.shader->Get()) return;
 
-    if (batching && spriteBatch && spriteBatch->Ready() && SpriteBatch::IsPlainSprite(r)) {
+    if (batching && spriteBatch && spriteBatch->Ready() && spriteBatch->IsPlainSprite(r)) {
         if (r.hide) return; // a hidden sprite draws nothing and keeps its depth
         const bool lit = lightingEnabled && space && space->lightingEnabled && r.lightingEnabled;
-        spriteBatch->Add(r, lit);
+        spriteBatch->Add(r, lit, r.translucent ? 0.0f : alphaCutoff);
         return;
     }
     // Whatever is batched so far goes first: the frame keeps its drawing order.
@@ -374,6 +410,7 @@ void Graphics::DrawRenderable(Renderable& r, Space* space, const KTMtx44& viewPr
     program->SetUniform("ts_Lights", 1);
     GLState::ActiveTexture(0);
     program->SetUniform("fbSize", KTVec2(w, h));
+    program->SetUniform("alphaCutoff", r.translucent ? 0.0f : alphaCutoff);
     r.Draw();
 }
 

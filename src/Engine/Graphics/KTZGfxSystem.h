@@ -6,11 +6,11 @@
 // the frame's debug lines).
 #pragma once
 
-#include <list>
 #include <unordered_map>
 #include <vector>
 
 #include "Core/KTZBase.h"
+#include "Graphics/KTZMemberList.h"
 #include "Math/KTMtx44.h"
 #include "Math/KTVec2.h"
 #include "Math/KTVec4.h"
@@ -32,6 +32,11 @@ public:
     KTZ_RTTI(Graphics, IBase)
 
     static constexpr unsigned kMaxLineVertices = 4096;
+    // Opaque renderables discard the texels whose alpha (texture x modulation colour) is below
+    // this, so that their invisible parts write no depth and hide nothing drawn after them.
+    // Translucent ones keep every texel. The shaders read it as "alphaCutoff".
+    static constexpr float kAlphaCutoff = 0.02f;
+    float alphaCutoff = kAlphaCutoff; // 0 keeps every texel of opaque renderables too
 
     ~Graphics() override;
 
@@ -51,9 +56,10 @@ public:
     // Sets vertical synchronisation (swap interval 1 or 0).
     void SetVSync(bool on);
 
-    // Registry -----------------------------------------------------------------------------------
+    // Registry (joining and leaving take constant time) --------------------------------------------
     // A LightComp goes to the lights of its object's space, any other renderable to the
-    // renderables; an earlier entry of the same pointer is removed first.
+    // renderables; an earlier entry of the same pointer is removed first. Removal takes a
+    // component out of the list it joined, even when its object has changed space since.
     void AddRenderable(Renderable* renderable);
     void RemoveRenderable(Renderable* renderable);
     void AddCamera(Camera* camera);
@@ -73,10 +79,10 @@ public:
                     float endAngle = 6.2831855f);
 
     // State ---------------------------------------------------------------------------------------
-    std::list<Camera*> cameras;
+    MemberList<Camera> cameras;
     Camera* currentCamera = nullptr;
-    std::unordered_map<Space*, std::list<Renderable*>> renderables;
-    std::unordered_map<Space*, std::list<Renderable*>> lights;
+    std::unordered_map<Space*, MemberList<Renderable>> renderables;
+    std::unordered_map<Space*, MemberList<Renderable>> lights;
     std::vector<Renderable*> translucent;
     RenderTexture* lightMap = nullptr;
     int lightingEnabled = 0;
@@ -93,7 +99,6 @@ public:
     // off, every renderable gets a draw call of its own. The picture is the same either way.
     bool batching = true;
     SpriteBatch* spriteBatch = nullptr;
-    TResource<ShaderProgram>* batchProgram = nullptr;
     // Last frame: draw calls of the sprite batch and the sprites they drew.
     unsigned batchDraws = 0;
     unsigned batchedSprites = 0;
@@ -102,6 +107,12 @@ public:
     bool vsyncOn = false;
 
 private:
+    struct ViewportPixels {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool Covers(int w, int h) const { return x <= 0 && y <= 0 && x + width >= w && y + height >= h; }
+    };
+    static ViewportPixels ViewportRect(const Camera& camera, float w, float h);
+    bool ShowsDefaultTexture(const Renderable& renderable);
     void ReadConfiguration();
     void LightPass(float w, float h);
     void CameraPass(Camera& camera, float w, float h);
@@ -110,6 +121,14 @@ private:
     void DrawRenderable(Renderable& renderable, Space* space, const KTMtx44& viewProj, float w, float h);
     void DrawDebugLines(const KTMtx44& viewProj);
     static Space* SpaceOf(const Renderable& renderable);
+
+    // The list each registered renderable joined (lights or renderables of its space then).
+    std::unordered_map<const Renderable*, MemberList<Renderable>*> joined_;
+    bool drawing_ = false;                   // inside the cameras' passes
+    const Camera* frameClearedBy_ = nullptr; // the camera whose clear the frame's first clear did
+    bool depthClear_ = false;                // nothing drawn into the depth buffer since its clear
+    const TResource<Texture>* checkedTexture_ = nullptr;
+    bool checkedIsDefault_ = false;
 };
 
 } // namespace KTZ

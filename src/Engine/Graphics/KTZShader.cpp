@@ -39,8 +39,12 @@ void Shader::CreateGLShader() {
 }
 
 bool Shader::Compile(const std::string& filePath) {
-    compiled = false;
     LoadSource(filePath);
+    return CompileSource();
+}
+
+bool Shader::CompileSource() {
+    compiled = false;
     if (source.empty()) return false;
     if (!GLActive()) return true; // nothing to compile on; the source is kept
     CreateGLShader();

@@ -28,6 +28,8 @@ public:
     // Reads and compiles. A failed compile shows the GL log in a box captioned
     // "Shader Compilation Error: <path>". Returns whether the stage compiled.
     bool Compile(const std::string& filePath = "");
+    // Compiles the source as it stands (set by the caller, e.g. a variant of a file's text).
+    bool CompileSource();
     // Creates the GL shader object of the stage when there is none.
     void CreateGLShader();
 

@@ -137,15 +137,25 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
     // shape that has tests at all.
     for (size_t i = 0; i < dynamic.size(); ++i) {
         if (!ActiveDynamic(dynamic[i]) || !IsKnownShape(dynamic[i].shape.type)) continue;
-        bounds_[i] = ShapeBounds(dynamic[i].shape);
+        static_cast<Bounds&>(bounds_[i]) = ShapeBounds(dynamic[i].shape);
         inGrid_[i] = 1;
     }
     for (size_t j = 0; j < statics.size(); ++j) {
         if (!statics[j].ownerEnabled || !IsKnownShape(statics[j].shape.type)) continue;
-        bounds_[dynamicCount_ + j] = ShapeBounds(statics[j].shape);
+        static_cast<Bounds&>(bounds_[dynamicCount_ + j]) = ShapeBounds(statics[j].shape);
         inGrid_[dynamicCount_ + j] = 1;
     }
-    ChooseCellSize();
+    // The cell size only steers the cost, never the result: chosen again when the number of
+    // entries has moved by an eighth, and every 32 calls, rather than at every step.
+    size_t entries = 0;
+    for (uint8_t in : inGrid_) entries += in;
+    const size_t drift = entries > chosenFor_ ? entries - chosenFor_ : chosenFor_ - entries;
+    if (callsSinceChoice_ >= 32 || drift * 8 > chosenFor_ || chosenFor_ == 0) {
+        ChooseCellSize();
+        chosenFor_ = entries;
+        callsSinceChoice_ = 0;
+    }
+    ++callsSinceChoice_;
 
     size_t pairs = 0;
     for (size_t id = 0; id < total; ++id) {
@@ -225,16 +235,20 @@ void BroadPhase::Detect(const std::vector<DetectItem>& dynamic, const std::vecto
         }
     }
 
-    stamp_.assign(total, UINT32_MAX);
+    // Only known shapes are in the grid, and the key of two of them is below 16.
+    for (uint32_t key = 0; key < 16; ++key) {
+        auto it = table.find(key);
+        tests_[key] = it == table.end() ? nullptr : it->second;
+    }
+    for (Stamped& b : bounds_) b.stamp = UINT32_MAX;
     for (uint32_t a = 0; a < dynamicCount_; ++a) {
         if (!inGrid_[a]) continue;
-        TestCandidates(a, dynamic, statics, table, out);
+        TestCandidates(a, dynamic, statics, out);
     }
 }
 
 void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynamic,
-                                const std::vector<DetectItem>& statics, const ShapeTestTable& table,
-                                std::vector<PairHit>& out) {
+                                const std::vector<DetectItem>& statics, std::vector<PairHit>& out) {
     candidates_.clear();
     const Bounds& ba = bounds_[a];
     const uint32_t total = static_cast<uint32_t>(bounds_.size());
@@ -258,15 +272,17 @@ void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynam
                 }
                 for (uint32_t k = begin; k < end; ++k) {
                     const uint32_t id = cellEntries_[k];
-                    if (id <= a || stamp_[id] == a) continue;
-                    stamp_[id] = a;
-                    if (Overlap(ba, bounds_[id])) candidates_.push_back(id);
+                    if (id <= a) continue;
+                    Stamped& b = bounds_[id];
+                    if (b.stamp == a) continue;
+                    b.stamp = a;
+                    if (Overlap(ba, b)) candidates_.push_back(id);
                 }
             }
         for (uint32_t id : oversize_)
             if (id > a && Overlap(ba, bounds_[id])) candidates_.push_back(id);
         // Back into list order: dynamic entries first, then static ones.
-        std::sort(candidates_.begin(), candidates_.end());
+        if (candidates_.size() > 1) std::sort(candidates_.begin(), candidates_.end());
     }
 
     const DetectItem& A = dynamic[a];
@@ -274,7 +290,7 @@ void BroadPhase::TestCandidates(uint32_t a, const std::vector<DetectItem>& dynam
         const bool isStatic = id >= dynamicCount_;
         const DetectItem& B = isStatic ? statics[id - dynamicCount_] : dynamic[id];
         if (isStatic ? !StaticPairAllowed(A, B) : !DynamicPairAllowed(A, B)) continue;
-        const ShapeTest test = FindShapeTest(table, A.shape.type, B.shape.type);
+        const ShapeTest test = tests_[static_cast<uint32_t>(A.shape.type | B.shape.type) & 15u];
         if (!test) continue;
         PairHit hit;
         if (!test(A.shape, B.shape, hit.geometry)) continue;

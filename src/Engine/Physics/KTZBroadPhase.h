@@ -79,16 +79,21 @@ private:
         return static_cast<size_t>(y - gridY0_) * static_cast<size_t>(gridWidth_) + static_cast<size_t>(x - gridX0_);
     }
     void TestCandidates(uint32_t a, const std::vector<DetectItem>& dynamic, const std::vector<DetectItem>& statics,
-                        const ShapeTestTable& table, std::vector<PairHit>& out);
+                        std::vector<PairHit>& out);
 
+    ShapeTest tests_[16] = {}; // the table's tests by pair key, taken once per call
     uint32_t dynamicCount_ = 0;
-    std::vector<Bounds> bounds_;        // by entry id: dynamic index, or dynamicCount_ + static index
+    // An entry's bounds and the last A that collected it (an entry is met again in every cell it
+    // shares with A), side by side so that looking at a neighbour touches one place.
+    struct Stamped : Bounds {
+        uint32_t stamp = UINT32_MAX;
+    };
+    std::vector<Stamped> bounds_;       // by entry id: dynamic index, or dynamicCount_ + static index
     std::vector<uint8_t> inGrid_;       // 0 not taking part, 1 in the grid, 2 in the oversize list
     std::vector<CellRange> cells_;      // by entry id, for entries in the grid
     std::vector<uint32_t> oversize_;    // entries tested against everything (huge or non-finite)
     std::vector<Slot> slots_;           // open-addressing table from cell key to a range of cellEntries_
     std::vector<uint32_t> cellEntries_; // entry ids grouped by cell
-    std::vector<uint32_t> stamp_;       // last A that collected an entry (duplicates across cells)
     std::vector<uint32_t> candidates_;
     std::vector<float> sizes_;
     uint64_t slotMask_ = 0;
@@ -97,6 +102,8 @@ private:
     std::vector<uint32_t> cellStart_; // dense block: first entry of each cell, plus the end
     std::vector<uint32_t> cellFill_;
     float cellSize_ = 1.0f;
+    size_t chosenFor_ = 0; // entries when the cell size was chosen
+    int callsSinceChoice_ = 0;
 };
 
 } // namespace KTZ

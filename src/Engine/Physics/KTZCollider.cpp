@@ -19,7 +19,7 @@ void Collider::FromJson(const json& value) {
     if (ReadString(value, "Owner") == "null") owner = nullptr;
     rigidBody = ReadString(value, "RigidBody") == "null" || !owner ? nullptr : owner->GetComp<RigidbodyComp>();
     shape = ReadInt(value, "ColliderType");
-    if (!IsKnownShape(shape) && !JsonCheckOnly()) {
+    if (!IsKnownShape(shape)) {
         const std::string where = JsonReadLocation();
         KTZ_REPORT_ERROR(true,
                          "%s%s\"ColliderType\" %d is no shape (1 point, 2 axis-aligned box, 4 circle, 8 oriented box); "
@@ -44,7 +44,11 @@ void Collider::ToJson(json& value) {
 
 void Collider::AddToSystem() { GetSystem<CollisionSystem>()->AddCollider(this); }
 
-void Collider::RemoveFromSystem() { GetSystem<CollisionSystem>()->RemoveCollider(this); }
+void Collider::RemoveFromSystem() {
+    if (CollisionSystem* system = FindSystem<CollisionSystem>()) system->RemoveCollider(this);
+}
+
+Collider::~Collider() { Collider::RemoveFromSystem(); }
 
 void Collider::OnCreate() { ownerTransform = owner ? owner->GetComp<TransformComp>() : nullptr; }
 
@@ -59,7 +63,15 @@ void Collider::Shutdown() {
 }
 
 void Collider::Update() {
-    rigidBody = owner ? owner->GetComp<RigidbodyComp>() : nullptr;
+    if (!owner) {
+        rigidBody = nullptr;
+        bodyOwner_ = nullptr;
+    } else if (owner != bodyOwner_ || owner->ComponentsVersion() != bodyVersion_ || rigidBody != bodyFound_) {
+        rigidBody = owner->GetComp<RigidbodyComp>();
+        bodyOwner_ = owner;
+        bodyVersion_ = owner->ComponentsVersion();
+        bodyFound_ = rigidBody;
+    }
     world = ownerTransform ? ownerTransform->world.Concat(local) : local;
     for (TransformComp* child : ChildTransforms()) child->Update();
 }

@@ -6,6 +6,9 @@
 // owner's transform itself.
 #pragma once
 
+#include <cstdint>
+
+#include "Core/KTZSlotList.h"
 #include "Core/KTZTransformComp.h"
 #include "Physics/KTZShapeTests.h"
 
@@ -23,6 +26,9 @@ public:
     // never touches anything.
     void FromJson(const json& value) override;
     void ToJson(json& value) override;
+
+    // Leaves the collision lists, so that no step meets a deleted collider.
+    ~Collider() override;
 
     void AddToSystem() override;
     void RemoveFromSystem() override;
@@ -54,6 +60,16 @@ public:
     bool isStatic = false;
     bool ghost = true;
     TransformComp* ownerTransform = nullptr;
+
+private:
+    friend class CollisionSystem;
+    SlotList<Collider>* joined_ = nullptr; // the list it is in (dynamic or static), and where
+    uint32_t collisionSlot_ = SlotList<Collider>::kNoSlot;
+    // The owner, its component version and the body found when the body was last looked up: the
+    // lookup is repeated only when one of them changed.
+    const GameObject* bodyOwner_ = nullptr;
+    const RigidbodyComp* bodyFound_ = nullptr;
+    uint32_t bodyVersion_ = 0;
 };
 
 } // namespace KTZ

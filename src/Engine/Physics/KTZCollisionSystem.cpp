@@ -12,17 +12,20 @@ namespace KTZ {
 
 namespace {
 
-void UpdateColliders(const std::vector<Collider*>& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-        Collider* c = list[i];
-        if (c->owner && c->owner->enabled) c->Update();
+void UpdateColliders(SlotList<Collider>& list) {
+    SlotList<Collider>::Pass pass(list);
+    for (size_t i = 0; i < list.Extent(); ++i) {
+        Collider* c = list.At(i);
+        if (c && c->owner && c->owner->enabled) c->Update();
     }
 }
 
-void FillItems(const std::vector<Collider*>& list, std::vector<DetectItem>& items) {
-    items.resize(list.size());
-    for (size_t i = 0; i < list.size(); ++i) {
-        const Collider* c = list[i];
+void FillItems(const SlotList<Collider>& list, std::vector<Collider*>& refs, std::vector<DetectItem>& items) {
+    refs.clear();
+    for (Collider* c : list) refs.push_back(c);
+    items.resize(refs.size());
+    for (size_t i = 0; i < refs.size(); ++i) {
+        const Collider* c = refs[i];
         DetectItem& it = items[i];
         it.collider = c;
         it.owner = c->owner;
@@ -34,26 +37,25 @@ void FillItems(const std::vector<Collider*>& list, std::vector<DetectItem>& item
     }
 }
 
-// Each owner of a touching pair hears of the other, A first.
+// Each owner of a touching pair hears of the other, A first. An owner without any handler is
+// skipped before an event is even built.
 template <class CollisionEvent>
 void SendToBothOwners(const Contact& contact, GameObject* ownerA, GameObject* ownerB) {
-    CollisionEvent toA;
-    toA.otherObject = ownerB;
-    toA.contact = contact;
-    if (ownerA) ownerA->SendEvent(toA);
-    CollisionEvent toB;
-    toB.otherObject = ownerA;
-    toB.contact = contact;
-    if (ownerB) ownerB->SendEvent(toB);
+    if (ownerA && !ownerA->handlers.Empty()) {
+        CollisionEvent toA;
+        toA.otherObject = ownerB;
+        toA.contact = contact;
+        ownerA->SendEvent(toA);
+    }
+    if (ownerB && !ownerB->handlers.Empty()) {
+        CollisionEvent toB;
+        toB.otherObject = ownerA;
+        toB.contact = contact;
+        ownerB->SendEvent(toB);
+    }
 }
 
 } // namespace
-
-size_t CollisionSystem::PairHash::operator()(const PairKey& k) const {
-    const size_t a = std::hash<const void*>()(k.low);
-    const size_t b = std::hash<const void*>()(k.high);
-    return a ^ (b + 0x9E3779B97F4A7C15ull + (a << 6) + (a >> 2));
-}
 
 CollisionSystem::PairKey CollisionSystem::KeyOf(const Contact& c) {
     const void* a = c.colliderA;
@@ -61,16 +63,55 @@ CollisionSystem::PairKey CollisionSystem::KeyOf(const Contact& c) {
     return std::less<const void*>()(a, b) ? PairKey{a, b} : PairKey{b, a};
 }
 
+// The previous frame's pairs in an open-addressing table with room for twice their number, kept
+// from frame to frame (a steady scene allocates nothing).
+void CollisionSystem::PairTable::Fill(const std::vector<Contact>& contacts) {
+    size_t capacity = 16;
+    while (capacity < contacts.size() * 2) capacity *= 2;
+    if (slots_.size() < capacity) slots_.resize(capacity);
+    mask_ = capacity - 1;
+    std::fill(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(capacity), Entry{});
+    for (const Contact& c : contacts) ++Find(KeyOf(c), true)->count;
+}
+
+CollisionSystem::PairTable::Entry* CollisionSystem::PairTable::Find(const PairKey& key, bool insert) {
+    const uint64_t a = reinterpret_cast<uintptr_t>(key.low);
+    const uint64_t b = reinterpret_cast<uintptr_t>(key.high);
+    uint64_t h = (a * 0x9E3779B97F4A7C15ull) ^ (b + 0x632BE59BD9B4E019ull + (a << 6) + (a >> 2));
+    h ^= h >> 29;
+    for (size_t i = static_cast<size_t>(h) & mask_;; i = (i + 1) & mask_) {
+        Entry& e = slots_[i];
+        if (!e.key.low) {
+            if (!insert) return nullptr;
+            e.key = key;
+            return &e;
+        }
+        if (e.key == key) return &e;
+    }
+}
+
 void CollisionSystem::InstallCollisionTests() { InstallShapeTests(shapeTests); }
+
+CollisionSystem::CollisionSystem() : dynamicColliders(PlaceCollider), staticColliders(PlaceCollider) {}
+
+CollisionSystem::~CollisionSystem() {
+    for (SlotList<Collider>* list : {&dynamicColliders, &staticColliders})
+        for (Collider* c : *list) RemoveCollider(c);
+}
 
 void CollisionSystem::AddCollider(Collider* collider) {
     RemoveCollider(collider);
-    (collider->isStatic ? staticColliders : dynamicColliders).push_back(collider);
+    SlotList<Collider>& list = collider->isStatic ? staticColliders : dynamicColliders;
+    collider->collisionSlot_ = list.Append(collider);
+    collider->joined_ = &list;
 }
 
 void CollisionSystem::RemoveCollider(Collider* collider) {
-    std::vector<Collider*>& list = collider->isStatic ? staticColliders : dynamicColliders;
-    list.erase(std::remove(list.begin(), list.end(), collider), list.end());
+    SlotList<Collider>* list = collider->joined_;
+    if (list != &dynamicColliders && list != &staticColliders) return; // in none, or another system's
+    collider->joined_ = nullptr;
+    list->Erase(collider->collisionSlot_, collider);
+    collider->collisionSlot_ = SlotList<Collider>::kNoSlot;
 }
 
 void CollisionSystem::Update() {
@@ -84,14 +125,14 @@ void CollisionSystem::Update() {
 }
 
 void CollisionSystem::DetectContacts() {
-    FillItems(dynamicColliders, dynamicItems_);
-    FillItems(staticColliders, staticItems_);
+    FillItems(dynamicColliders, dynamicRefs_, dynamicItems_);
+    FillItems(staticColliders, staticRefs_, staticItems_);
     hits_.clear();
     broadPhase_.Detect(dynamicItems_, staticItems_, shapeTests, hits_);
     for (const PairHit& h : hits_) {
         Contact c;
-        c.colliderA = dynamicColliders[h.a];
-        c.colliderB = h.bStatic ? staticColliders[h.b] : dynamicColliders[h.b];
+        c.colliderA = dynamicRefs_[h.a];
+        c.colliderB = h.bStatic ? staticRefs_[h.b] : dynamicRefs_[h.b];
         c.normal = h.geometry.normal;
         c.point = h.geometry.point;
         c.penetration = h.geometry.penetration;
@@ -152,18 +193,18 @@ void CollisionSystem::ResolveContacts() {
 }
 
 void CollisionSystem::SendCollisionEvents() {
-    previousPairs_.clear();
-    for (const Contact& c : *previous_) ++previousPairs_[KeyOf(c)];
+    previousPairs_.Fill(*previous_);
     // Handlers run synchronously here; they may queue destruction or add colliders, but they do
     // not touch the contact lists, which are walked by index all the same.
     for (size_t i = 0; i < current_->size(); ++i) {
         const Contact contact = (*current_)[i];
         GameObject* ownerA = contact.colliderA->owner;
         GameObject* ownerB = contact.colliderB->owner;
-        auto it = previousPairs_.find(KeyOf(contact));
-        const bool stay = it != previousPairs_.end() && it->second > 0;
+        PairTable::Entry* found = previousPairs_.Find(KeyOf(contact), false);
+        const bool stay = found && found->count > 0;
         if (stay) {
-            --it->second;
+            --found->count;
+            ++found->matched;
             SendToBothOwners<CollisionStayEvent>(contact, ownerA, ownerB);
         } else {
             SendToBothOwners<CollisionEnterEvent>(contact, ownerA, ownerB);
@@ -173,12 +214,11 @@ void CollisionSystem::SendCollisionEvents() {
     // what stays are the pairs that stopped touching.
     if (!previous_->empty()) {
         std::vector<Contact>& prev = *previous_;
-        for (const Contact& c : prev) --previousPairs_[KeyOf(c)]; // now minus the number matched
         size_t kept = 0;
         for (size_t i = 0; i < prev.size(); ++i) {
-            int& unmatched = previousPairs_[KeyOf(prev[i])];
-            if (unmatched < 0) {
-                ++unmatched;
+            PairTable::Entry* e = previousPairs_.Find(KeyOf(prev[i]), false); // filled with it: found
+            if (e->matched > 0) {
+                --e->matched;
                 continue;
             }
             prev[kept++] = prev[i];
@@ -186,6 +226,8 @@ void CollisionSystem::SendCollisionEvents() {
         prev.resize(kept);
     }
 }
+
+void CollisionSystem::PlaceCollider(Collider* c, uint32_t slot) { c->collisionSlot_ = slot; }
 
 void CollisionSystem::DrawShapes() {
     for (Collider* c : staticColliders) c->DrawShape();

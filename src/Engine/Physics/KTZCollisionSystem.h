@@ -10,10 +10,11 @@
 #pragma once
 
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 #include "Core/KTZBase.h"
+#include "Core/KTZSlotList.h"
 #include "Physics/KTZBroadPhase.h"
 #include "Physics/KTZContact.h"
 #include "Physics/KTZShapeTests.h"
@@ -25,6 +26,9 @@ class Collider;
 class CollisionSystem : public IBase {
 public:
     KTZ_RTTI(CollisionSystem, IBase)
+
+    CollisionSystem();
+    ~CollisionSystem() override;
 
     // The restitution of solid pairs.
     static constexpr float kRestitution = 0.908f;
@@ -38,7 +42,7 @@ public:
 
     // Removes it first, then appends it to the static or the dynamic list by its flag.
     void AddCollider(Collider* collider);
-    // Every entry of it in the list matching its current flag.
+    // Takes it out of the list it is in (a collider is in one list at most).
     void RemoveCollider(Collider* collider);
 
     void DetectContacts();
@@ -52,30 +56,47 @@ public:
     std::vector<Contact>& CurrentContacts() { return *current_; }
     std::vector<Contact>& PreviousContacts() { return *previous_; }
 
-    std::vector<Collider*> dynamicColliders;
-    std::vector<Collider*> staticColliders;
+    SlotList<Collider> dynamicColliders;
+    SlotList<Collider> staticColliders;
     ShapeTestTable shapeTests;
 
 private:
+    static void PlaceCollider(Collider* c, uint32_t slot);
+
     struct PairKey {
         const void* low;
         const void* high;
         bool operator==(const PairKey&) const = default;
     };
-    struct PairHash {
-        size_t operator()(const PairKey& k) const;
-    };
     static PairKey KeyOf(const Contact& c);
+    class PairTable {
+    public:
+        struct Entry {
+            PairKey key{nullptr, nullptr};
+            int count = 0;   // contacts of the pair in the previous list not yet matched
+            int matched = 0; // of them, matched by a current contact
+        };
+        void Fill(const std::vector<Contact>& contacts);
+        // The pair's entry; with `insert` a new one is made for an unknown pair (only while
+        // filling, so the table stays at most half full), otherwise null.
+        Entry* Find(const PairKey& key, bool insert);
+
+    private:
+        std::vector<Entry> slots_;
+        size_t mask_ = 0;
+    };
 
     std::vector<Contact> lists_[2];
     std::vector<Contact>* current_ = &lists_[0];
     std::vector<Contact>* previous_ = &lists_[1];
 
     BroadPhase broadPhase_;
+    std::vector<Collider*> dynamicRefs_; // the members detection saw, by the index of its records
+    std::vector<Collider*> staticRefs_;
     std::vector<DetectItem> dynamicItems_;
     std::vector<DetectItem> staticItems_;
     std::vector<PairHit> hits_;
-    std::unordered_map<PairKey, int, PairHash> previousPairs_;
+    PairTable previousPairs_;
 };
 
 } // namespace KTZ

@@ -71,6 +71,8 @@ public:
     }
     // Calls every handler subscribed for the event's dynamic type, in subscription order.
     void Send(Event& event);
+    // Whether no handler was ever subscribed (a sender may then skip building its event).
+    bool Empty() const { return lists_.empty(); }
 
     // Number of live handlers for an event type (tools and tests).
     template <class E>

@@ -3,9 +3,8 @@
 // every frame with the constant step of 1/60 s.
 #pragma once
 
-#include <vector>
-
 #include "Core/KTZBase.h"
+#include "Core/KTZSlotList.h"
 
 namespace KTZ {
 
@@ -15,13 +14,16 @@ class PhysicsSystem : public IBase {
 public:
     KTZ_RTTI(PhysicsSystem, IBase)
 
+    PhysicsSystem();
+    ~PhysicsSystem() override;
+
     void Add(RigidbodyComp* body);
     // Every entry of `body`.
     void Remove(RigidbodyComp* body);
     // Update of every entry, in order, whose owner is enabled (the body's own flag is not read).
     void Update();
 
-    std::vector<RigidbodyComp*> bodies;
+    SlotList<RigidbodyComp> bodies;
 };
 
 } // namespace KTZ

@@ -26,7 +26,11 @@ void RigidbodyComp::ToJson(json& value) {
 
 void RigidbodyComp::AddToSystem() { GetSystem<PhysicsSystem>()->Add(this); }
 
-void RigidbodyComp::RemoveFromSystem() { GetSystem<PhysicsSystem>()->Remove(this); }
+void RigidbodyComp::RemoveFromSystem() {
+    if (PhysicsSystem* system = FindSystem<PhysicsSystem>()) system->Remove(this);
+}
+
+RigidbodyComp::~RigidbodyComp() { RigidbodyComp::RemoveFromSystem(); }
 
 void RigidbodyComp::Initialize() {
     transform = owner ? owner->GetComp<TransformComp>() : nullptr;

@@ -4,6 +4,9 @@
 // adding to `force`; collision response reads and changes the same velocity and position.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "Core/KTZComponent.h"
 #include "Math/KTVec3.h"
 
@@ -21,6 +24,9 @@ public:
     // "Gravity", "InvMass", "Drag" (numbers) and "has gravity" (boolean), all required.
     void FromJson(const json& value) override;
     void ToJson(json& value) override;
+
+    // Leaves the physics list, so that no step meets a deleted body.
+    ~RigidbodyComp() override;
 
     // Appends to the physics list (no check: a body may be listed more than once).
     void AddToSystem() override;
@@ -48,6 +54,10 @@ public:
     float drag = 1.0f;
     bool hasGravity = false;
     TransformComp* transform = nullptr;
+
+private:
+    friend class PhysicsSystem;
+    std::vector<uint32_t> physicsSlots_; // every entry of this body in the physics list
 };
 
 } // namespace KTZ

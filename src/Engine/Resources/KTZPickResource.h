@@ -24,7 +24,7 @@ bool PickResource(TResource<T>*& slot) {
     std::string chosen;
     for (const auto& [key, resource] : *bucket) {
         const std::string& label = resource->name.empty() ? key : resource->name;
-        if (ImGui::Selectable(label.c_str(), resource == slot)) chosen = key;
+        if (ImGui::Selectable(label.c_str(), resource.get() == slot)) chosen = key;
     }
     if (chosen.empty()) return false;
     slot = manager->GetResource<T>(chosen);

@@ -5,6 +5,7 @@
 // registered file or a placeholder for a key that names no file).
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "Core/KTZBase.h"
@@ -38,22 +39,22 @@ public:
     const Rtti* GetType() const override { return TypeOf(); }
 
     TResource() = default;
-    ~TResource() override { delete raw; }
 
     void SetRaw(IBase* object, bool deleteOld) override {
         T* typed = dynamic_cast<T*>(object);
         if (object && !typed) delete object; // never hold an object of the wrong kind
-        if (deleteOld && raw != typed) delete raw;
-        raw = typed;
+        if (raw_.get() == typed) return;
+        if (!deleteOld) (void)raw_.release(); // its new owner took it already
+        raw_.reset(typed);
     }
-    IBase* GetRaw() const override { return raw; }
+    IBase* GetRaw() const override { return raw_.get(); }
     std::string GetRawTypeName() const override { return TypeName<T>(); }
 
     // The object, or null while the resource is empty.
-    T* Get() const { return raw; }
+    T* Get() const { return raw_.get(); }
 
 private:
-    T* raw = nullptr;
+    std::unique_ptr<T> raw_;
 };
 
 } // namespace KTZ

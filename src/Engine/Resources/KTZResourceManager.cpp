@@ -9,27 +9,22 @@
 
 namespace KTZ {
 
+ResourceManager::ResourceManager() = default;
+
 ResourceManager::~ResourceManager() {
-    for (auto& [bucketName, bucket] : resources)
-        for (auto& [key, resource] : bucket) delete resource;
     resources.clear();
-    for (auto& [extension, importer] : importers) delete importer;
+    deleted_.clear();
     importers.clear();
 }
 
 void ResourceManager::SetImporter(const std::string& extension, IResourceImporter* importer) {
-    auto it = importers.find(extension);
-    if (it != importers.end()) {
-        if (it->second != importer) delete it->second;
-        it->second = importer;
-        return;
-    }
-    importers.emplace(extension, importer);
+    std::unique_ptr<IResourceImporter>& slot = importers[extension];
+    if (slot.get() != importer) slot.reset(importer);
 }
 
 IResourceImporter* ResourceManager::FindImporter(const std::string& extension) const {
     auto it = importers.find(extension);
-    return it == importers.end() ? nullptr : it->second;
+    return it == importers.end() ? nullptr : it->second.get();
 }
 
 void ResourceManager::RegisterImporters() {
@@ -63,17 +58,17 @@ IResource* ResourceManager::Load(const std::string& path, bool lazy, bool reload
     if (it == bucket.end()) {
         resource = importer->Import(path, lazy);
         if (!resource) return nullptr;
-        bucket.emplace(key, resource);
+        bucket.emplace(key, std::unique_ptr<IResource>(resource));
         failed_[resource] = !lazy && !resource->GetRaw();
     } else {
-        resource = it->second;
+        resource = it->second.get();
         // A placeholder handed out before its file was known is held by whoever asked for it, and
         // they may never ask again (a scene read before the asset scan keeps its pointers): its
         // file is read now, even by a lazy scan.
         const bool waiting = !resource->GetRaw() && resource->path.fullPath.empty() && !Failed(resource);
         if (waiting) lazy = false;
         if (reload || waiting) {
-            IResource* fresh = importer->Import(path, lazy);
+            std::unique_ptr<IResource> fresh(importer->Import(path, lazy));
             IBase* object = fresh ? fresh->GetRaw() : nullptr;
             if (object || lazy) {
                 resource->SetRaw(object, true);
@@ -83,7 +78,6 @@ IResource* ResourceManager::Load(const std::string& path, bool lazy, bool reload
                 failed_[resource] = !resource->GetRaw();
             }
             if (fresh) fresh->SetRaw(nullptr, false);
-            delete fresh;
         }
     }
     resource->name = key;
@@ -115,9 +109,11 @@ void ResourceManager::Delete(const std::string& key) {
     if (bucket != resources.end()) {
         auto it = bucket->second.find(key);
         if (it != bucket->second.end()) {
-            failed_.erase(it->second);
-            delete it->second;
+            std::unique_ptr<IResource> resource = std::move(it->second);
             bucket->second.erase(it);
+            failed_.erase(resource.get());
+            resource->SetRaw(nullptr, true); // what it held goes now; the handle stays valid
+            deleted_.push_back(std::move(resource));
             return;
         }
     }
@@ -131,7 +127,7 @@ void ResourceManager::SetDroppedFiles(const std::vector<std::string>& files) {
     droppedFiles = files;
 }
 
-const std::map<std::string, IResource*>* ResourceManager::Bucket(const std::string& typeName) const {
+const ResourceManager::BucketMap* ResourceManager::Bucket(const std::string& typeName) const {
     auto it = resources.find(typeName);
     return it == resources.end() ? nullptr : &it->second;
 }

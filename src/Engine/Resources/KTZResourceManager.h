@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ class ResourceManager : public IBase {
 public:
     KTZ_RTTI(ResourceManager, IBase)
 
+    ResourceManager(); // both out of line: the importer type is complete only there
     ~ResourceManager() override;
 
     // The importers of every asset file extension.
@@ -49,16 +51,19 @@ public:
     // Imports every file of a folder by extension, in name order ignoring case. Sub-folders are
     // imported eagerly, except "Scenes", which is not entered; ".json" files are skipped.
     void LoadFolder(const std::string& folder, bool lazy);
-    // Destroys the resource of `key`, or prints "<bucket> not found to delete".
+    // Takes the resource of `key` out of its bucket and destroys what it holds, or prints
+    // "<bucket> not found to delete". The emptied resource itself lives on until the manager goes:
+    // components that still hold it see an empty resource, never a freed one.
     void Delete(const std::string& key);
     // The paths of the last drop, in drop order (an empty list changes nothing).
     void SetDroppedFiles(const std::vector<std::string>& files);
 
+    using BucketMap = std::map<std::string, std::unique_ptr<IResource>>;
     // The bucket of `typeName`, or null.
-    const std::map<std::string, IResource*>* Bucket(const std::string& typeName) const;
+    const BucketMap* Bucket(const std::string& typeName) const;
 
-    std::map<std::string, std::map<std::string, IResource*>> resources;
-    std::map<std::string, IResourceImporter*> importers;
+    std::map<std::string, BucketMap> resources;
+    std::map<std::string, std::unique_ptr<IResourceImporter>> importers;
 
     std::vector<std::string> droppedFiles;
     KTVec2 assetPanelPos;
@@ -71,6 +76,7 @@ private:
     // reported once (a reload through Load tries again).
     bool Failed(const IResource* resource) const;
     std::map<const IResource*, bool> failed_;
+    std::vector<std::unique_ptr<IResource>> deleted_; // emptied by Delete, kept for their holders
 };
 
 template <class T>
@@ -78,12 +84,13 @@ TResource<T>* ResourceManager::GetResource(const std::string& key) {
     auto& bucket = resources[TypeName<T>()];
     auto it = bucket.find(key);
     if (it == bucket.end()) {
-        auto* placeholder = new TResource<T>();
+        auto placeholder = std::make_unique<TResource<T>>();
         placeholder->name = key;
-        bucket.emplace(key, placeholder);
-        return placeholder;
+        TResource<T>* handed = placeholder.get();
+        bucket.emplace(key, std::move(placeholder));
+        return handed;
     }
-    IResource* resource = it->second;
+    IResource* resource = it->second.get();
     if (!resource->GetRaw() && !resource->path.fullPath.empty() && !Failed(resource) &&
         FileExists(resource->path.fullPath))
         Load(resource->path.fullPath, false, true);

@@ -1,29 +1,32 @@
 #include "StateMachine/KTZStateMachineSystem.h"
 
-#include <algorithm>
-
 #include "Core/KTZGameObject.h"
 #include "StateMachine/KTZSuperStateComp.h"
 
 namespace KTZ {
 
+StateMachineSystem::StateMachineSystem() : machines([](SuperStateComp* m, uint32_t slot) { m->machineSlot_ = slot; }) {}
+
+StateMachineSystem::~StateMachineSystem() {
+    for (SuperStateComp* m : machines) m->machineSlot_ = SlotList<SuperStateComp>::kNoSlot;
+}
+
 void StateMachineSystem::Add(SuperStateComp* machine) {
     Remove(machine);
-    machines.push_back(machine);
+    machine->machineSlot_ = machines.Append(machine);
 }
 
 void StateMachineSystem::Remove(SuperStateComp* machine) {
-    auto it = std::find(machines.begin(), machines.end(), machine);
-    if (it != machines.end()) machines.erase(it);
+    if (machines.Erase(machine->machineSlot_, machine)) machine->machineSlot_ = SlotList<SuperStateComp>::kNoSlot;
 }
 
 void StateMachineSystem::Update() {
-    // Machines added during the pass wait for the next frame; the size is checked again since a
-    // state may take machines out.
-    const size_t end = machines.size();
-    for (size_t i = 0; i < end && i < machines.size(); ++i) {
-        SuperStateComp* m = machines[i];
-        if (m->owner && m->owner->enabled) m->Update();
+    // Machines added during the pass wait for the next frame; those taken out leave holes.
+    SlotList<SuperStateComp>::Pass pass(machines);
+    const size_t end = machines.Extent();
+    for (size_t i = 0; i < end; ++i) {
+        SuperStateComp* m = machines.At(i);
+        if (m && m->owner && m->owner->enabled) m->Update();
     }
 }
 

@@ -2,9 +2,8 @@
 // Runs the state-machine components once a frame, after the script components.
 #pragma once
 
-#include <vector>
-
 #include "Core/KTZBase.h"
+#include "Core/KTZSlotList.h"
 
 namespace KTZ {
 
@@ -14,14 +13,17 @@ class StateMachineSystem : public IBase {
 public:
     KTZ_RTTI(StateMachineSystem, IBase)
 
+    StateMachineSystem();
+    ~StateMachineSystem() override;
+
     // Appends `machine`, moving it to the end when it is already registered.
     void Add(SuperStateComp* machine);
-    // Removes the first occurrence, if any.
+    // Removes the registration, if any.
     void Remove(SuperStateComp* machine);
     // Every registered machine whose owner is enabled (the end of the list is taken once).
     void Update();
 
-    std::vector<SuperStateComp*> machines; // not owned, each at most once
+    SlotList<SuperStateComp> machines; // not owned, each at most once
 };
 
 } // namespace KTZ

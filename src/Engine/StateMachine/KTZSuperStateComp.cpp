@@ -13,12 +13,12 @@
 namespace KTZ {
 
 SuperStateComp::~SuperStateComp() {
+    SuperStateComp::RemoveFromSystem(); // no pass may meet a deleted machine
     for (State* s : states_) delete s;
 }
 
 namespace {
 void SkipState(const std::string& stateName, const char* why) {
-    if (JsonCheckOnly()) return; // reported once, by the read that keeps the machine
     std::string where = JsonReadLocation();
     KTZ_REPORT_ERROR(true, "%s%sstate \"%s\" %s; the machine goes on without it", where.c_str(),
                      where.empty() ? "" : ": ", stateName.c_str(), why);

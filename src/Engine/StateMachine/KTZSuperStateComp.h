@@ -4,6 +4,8 @@
 // takes it at the start of its next Update, then updates the current state.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 #include <vector>
 
@@ -54,6 +56,8 @@ struct SuperStateComp : public IComp {
     State* next = nullptr; // requested state; written by states and scripts
 
 private:
+    friend class StateMachineSystem;
+    uint32_t machineSlot_ = 0xFFFFFFFFu; // where the system lists it
     std::vector<State*> states_;
     State* previous_ = nullptr;
     State* current_ = nullptr;

@@ -161,7 +161,9 @@ TEST_F(CharacterSkeletons, OneFacingShowsAtATimeWhateverPlayedBefore) {
                 c->Advance(1 / 60.0f);
                 const std::set<std::string> facings = VisibleFacings(c);
                 ASSERT_EQ(facings.size(), 1u) << before << " then " << name;
-                if (*k.family) EXPECT_EQ(facings.begin()->rfind(k.family, 0), 0u) << name << ": " << *facings.begin();
+                if (*k.family) {
+                    EXPECT_EQ(facings.begin()->rfind(k.family, 0), 0u) << name << ": " << *facings.begin();
+                }
             }
         }
     }

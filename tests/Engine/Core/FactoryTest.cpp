@@ -66,9 +66,9 @@ TEST_F(FactoryTest, CreateOfATypeRegistersItOnFirstUse) {
     std::unique_ptr<FactorySample> first(factory.Create<FactorySample>());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->value, 7);
-    ICreator* creator = factory.creators.at("FactorySample");
+    ICreator* creator = factory.creators.at("FactorySample").get();
     std::unique_ptr<FactorySample> second(factory.Create<FactorySample>());
-    EXPECT_EQ(factory.creators.at("FactorySample"), creator); // reused, not replaced
+    EXPECT_EQ(factory.creators.at("FactorySample").get(), creator); // reused, not replaced
 }
 
 TEST_F(FactoryTest, AbstractAndSystemNamesAreNeverCreated) {

@@ -2,6 +2,12 @@
 #include "Engine/Core/ObjectModelTestUtil.h"
 
 #include "Core/KTZLogicSystem.h"
+#include "Physics/KTZCollider.h"
+#include "Physics/KTZCollisionSystem.h"
+#include "Physics/KTZPhysicsSystem.h"
+#include "Physics/KTZRigidbodyComp.h"
+#include "StateMachine/KTZStateMachineSystem.h"
+#include "StateMachine/KTZSuperStateComp.h"
 
 namespace KTZTest {
 namespace {
@@ -113,8 +119,6 @@ TEST_F(GameObjectTest, AddChildMovesAndRemoveChildClearsTheParent) {
     p->RemoveChild(c); // not its parent: the list of b is untouched, the parent is cleared
     EXPECT_EQ(b->children.size(), 1u);
     EXPECT_EQ(c->parent, nullptr);
-    b->children.clear();
-    delete c;
 }
 
 TEST_F(GameObjectTest, FindsAreDepthFirstPreOrder) {
@@ -165,6 +169,44 @@ TEST_F(GameObjectTest, StagesRunComponentsBeforeChildren) {
               (std::vector<std::string>{"OnCreate A", "OnCreate B", "OnCreate C", "Initialize A", "Initialize B",
                                         "Initialize C", "Shutdown A", "Shutdown B", "Shutdown C"}));
     EXPECT_TRUE(GetSystem<LogicSystem>()->components.empty());
+}
+
+// A component deleted with its object, without Shutdown, leaves every list it was in: the systems'
+// next passes meet no freed component.
+TEST_F(GameObjectTest, DeletedComponentsLeaveTheirSystems) {
+    struct Listed {
+        const char* type;
+        size_t (*count)(Space* s);
+    } const lists[] = {
+        {"LogicComp", [](Space*) { return GetSystem<LogicSystem>()->components.size(); }},
+        {"RigidbodyComp", [](Space*) { return GetSystem<PhysicsSystem>()->bodies.size(); }},
+        {"Collider",
+         [](Space*) {
+             CollisionSystem* c = GetSystem<CollisionSystem>();
+             return c->dynamicColliders.size() + c->staticColliders.size();
+         }},
+        {"SuperStateComp", [](Space*) { return GetSystem<StateMachineSystem>()->machines.size(); }},
+        {"TransformComp", [](Space* s) { return s->rootTransforms.size(); }},
+    };
+    for (const Listed& l : lists) {
+        SCOPED_TRACE(l.type);
+        Space* s = scene()->AddSpace("Main");
+        GameObject* o = new GameObject();
+        s->AddChild(o);
+        o->AttachComp(static_cast<IComp*>(GetSystem<Factory>()->Create(l.type)));
+        if (std::string(l.type) != "TransformComp") o->AddComp<TransformComp>();
+        o->OnCreate();
+        o->Initialize();
+        ASSERT_GE(l.count(s), 1u);
+        s->RemoveChild(o).reset(); // deleted, never shut down
+        EXPECT_EQ(l.count(s), 0u);
+        GetSystem<LogicSystem>()->Update();
+        GetSystem<StateMachineSystem>()->Update();
+        GetSystem<PhysicsSystem>()->Update();
+        GetSystem<CollisionSystem>()->Update();
+        s->UpdateRootTransforms();
+        scene()->ShutdownAll();
+    }
 }
 
 struct CloneCase {

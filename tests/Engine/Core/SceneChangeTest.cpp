@@ -59,6 +59,33 @@ TEST_F(SceneChangeTest, TheRequestTakesEffectAtTheStartOfTheNextFrame) {
     EXPECT_TRUE(harness.reports.reports.empty()) << harness.reports.All();
 }
 
+// Counts how often scene reading builds and reads it.
+struct ReadCount : IComp {
+    KTZ_RTTI(ReadCount, IComp)
+    ReadCount() { ++built; }
+    void FromJson(const json&) override { ++read; }
+    static inline int built = 0;
+    static inline int read = 0;
+};
+
+TEST_F(SceneChangeTest, TheTargetIsReadAndBuiltOnceAndWhatWasReadIsLoaded) {
+    json object = ObjectJson("Counted", json::array({{{"_type", "ReadCount"}}}));
+    harness.root.Write(
+        "data/Scenes/Second.json",
+        json{{"name", "Second"}, {"spaces", json::array({ObjectJson("Main", nullptr, json::array({object}))})}}.dump());
+    Start(SceneText("First", "Second"));
+    GetSystem<Factory>()->Register<ReadCount>();
+    ReadCount::built = ReadCount::read = 0;
+    harness.Frames(2);
+    ASSERT_EQ(scene()->name, "Second");
+    EXPECT_EQ(ReadCount::built, 1);
+    EXPECT_EQ(ReadCount::read, 1);
+    GameObject* counted = scene()->FindObjectByName("Counted");
+    ASSERT_NE(counted, nullptr);
+    EXPECT_NE(counted->GetComp<ReadCount>(), nullptr); // the very component that was read
+    EXPECT_TRUE(harness.reports.reports.empty()) << harness.reports.All();
+}
+
 struct BrokenTarget {
     const char* label;
     const char* text;    // null: no file at all

@@ -114,7 +114,7 @@ TEST_P(BadSceneTest, ErrorSaysWhereAndTheRunningSceneStaysWhole) {
     ASSERT_TRUE(scene()->LoadFile(kFixtures + "roundtrip.json", true, error)) << error;
     json before;
     scene()->ToJson(before);
-    const std::vector<Space*> spacesBefore = scene()->spaces;
+    const std::vector<Space*> spacesBefore = scene()->spaces.Members();
     const size_t logicBefore = GetSystem<LogicSystem>()->components.size();
 
     error.clear();

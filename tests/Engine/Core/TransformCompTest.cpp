@@ -31,7 +31,7 @@ TEST_F(TransformCompTest, WorldComposesDownTheHierarchyAndRootsAreTheTopmostTran
     GameObject* g = s->FindObjectByName("G");
     GameObject* orphan = s->FindObjectByName("Orphan");
     // Only P and the transform under an object without one are roots.
-    EXPECT_EQ(s->rootTransforms, (std::list<TransformComp*>{T(p), T(orphan)}));
+    EXPECT_EQ(s->rootTransforms, (std::vector<TransformComp*>{T(p), T(orphan)}));
     EXPECT_EQ(T(c)->ParentTransform(), T(p));
     EXPECT_EQ(T(g)->ParentTransform(), T(c));
     EXPECT_EQ(T(orphan)->ParentTransform(), nullptr);

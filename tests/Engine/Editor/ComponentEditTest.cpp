@@ -12,6 +12,9 @@
 #include "Core/KTZSystems.h"
 #include "Core/KTZTransformComp.h"
 #include "Editor/KTZGUI.h"
+#include "Engine/Animation/SkeletonTestUtil.h"
+#include "Audio/KTZAudioSourceComp.h"
+#include "Audio/KTZAudioSystem.h"
 #include "Game/GameRegistration.h"
 #include "Physics/KTZCollider.h"
 #include "Physics/KTZCollisionSystem.h"
@@ -81,6 +84,25 @@ protected:
         return result;
     }
 
+    // The centre of the inspector's widget row `row` (0 first) when every row above is `frameRows` of
+    // framed widgets after `textRows` lines of plain text.
+    static ImVec2 RowCentre(int textRows, int frameRows, float x = 20.0f) {
+        // Outside a frame the current font size is unset, so the sizes come from the font and style.
+        const ImGuiStyle& style = ImGui::GetStyle();
+        const float line = ImGui::GetIO().Fonts->Fonts[0]->FontSize;
+        const float frame = line + style.FramePadding.y * 2.0f;
+        float y = style.WindowPadding.y + textRows * (line + style.ItemSpacing.y) +
+                  frameRows * (frame + style.ItemSpacing.y) + frame * 0.5f;
+        return ImVec2(x, y);
+    }
+
+    static void Click(IComp* comp, ImVec2 at) {
+        EditFrame(comp, at, false);
+        EditFrame(comp, at, true);
+        EditFrame(comp, at, false);
+        EditFrame(comp, ImVec2(-1.0f, -1.0f), false);
+    }
+
     Space* space = nullptr;
     KTZTest::ReportTrap reports;
 };
@@ -88,10 +110,8 @@ protected:
 } // namespace
 
 TEST_F(ComponentEditTest, EveryRegisteredComponentDrawsItsInspector) {
-    // Components that arrive with their own inspector later; everything else must have one.
-    const std::set<std::string> noEditYet = {"AudioSourceComp", "SkeletonAnimComp"};
-    // The bare script base: a script without fields of its own has nothing to show.
-    const std::set<std::string> nothingToEdit = {"LogicComp"};
+    // The bare script base and scripts without settings of their own have nothing to show.
+    const std::set<std::string> nothingToEdit = {"LogicComp", "PlayerAttack", "BulletComp"};
     int inspected = 0;
     std::vector<std::string> names;
     for (const auto& [typeName, creator] : GetSystem<Factory>()->creators) names.push_back(typeName);
@@ -105,7 +125,7 @@ TEST_F(ComponentEditTest, EveryRegisteredComponentDrawsItsInspector) {
         SCOPED_TRACE(typeName);
         GameObject* object = Holder(comp);
         float height = EditHeight(comp);
-        if (!noEditYet.count(typeName) && !nothingToEdit.count(typeName)) {
+        if (!nothingToEdit.count(typeName)) {
             EXPECT_GT(height, 0.0f) << typeName << " has no inspector widgets";
             ++inspected;
         }
@@ -115,8 +135,7 @@ TEST_F(ComponentEditTest, EveryRegisteredComponentDrawsItsInspector) {
         // Edit a few frames more: popups and headers keep their state between frames.
         EditHeight(comp);
         object->Shutdown();
-        space->RemoveChild(object);
-        delete object;
+        space->RemoveChild(object).reset(); // handed over by the space, then deleted
     }
     EXPECT_GT(inspected, 0);
     EXPECT_TRUE(reports.reports.empty()) << reports.All();
@@ -153,8 +172,7 @@ TEST_F(ComponentEditTest, ShowingAColliderKeepsItsShapeAndFlags) {
         EXPECT_EQ(collider->ghost, c.ghostAfter);
         EXPECT_EQ(collider->isStatic, c.isStatic);
         object->Shutdown();
-        space->RemoveChild(object);
-        delete object;
+        space->RemoveChild(object).reset(); // handed over by the space, then deleted
     }
 }
 
@@ -192,6 +210,34 @@ TEST_F(ComponentEditTest, DraggingTheTranslationRecordsTheTransformBeforeAndAfte
     EXPECT_FALSE(transform->editing);
 }
 
+TEST_F(ComponentEditTest, SkeletonLoopingBoxSetsTheCurrentEntrysLoop) {
+    GetSystem<ResourceManager>()->RegisterImporters();
+    auto* rig = KTZTest::LoadTestRig();
+    ASSERT_TRUE(rig && rig->Get()) << reports.All();
+    auto* anim = GetSystem<Factory>()->Create<SkeletonAnimComp>();
+    anim->FromJson({{"spinedata", "TestRig.spinedata"}, {"animation", "walk"}, {"playing", false}, {"loop", false}});
+    GameObject* object = Holder(anim);
+    ASSERT_NE(anim->animationState->GetCurrent(0), nullptr);
+    EXPECT_FALSE(anim->animationState->GetCurrent(0)->loop);
+    Click(anim, RowCentre(0, 1, 12.0f)); // "Looping", under "Playing"
+    EXPECT_TRUE(anim->loop);
+    EXPECT_TRUE(anim->animationState->GetCurrent(0)->loop);
+    EXPECT_FALSE(anim->playing);
+    object->Shutdown();
+}
+
+TEST_F(ComponentEditTest, AudioVolumeSliderSetsItsGroupClamped) {
+    auto* source = GetSystem<Factory>()->Create<AudioSourceComp>();
+    GameObject* object = Holder(source);
+    GetSystem<AudioSystem>()->SetGroupVolume(0, 0.5f);
+    // "Sound" text, then the header, Play, Pause and Loop rows; the background slider is next.
+    Click(source, RowCentre(1, 4, 9.0f)); // its left end
+    EXPECT_LT(groupVolumes[0], 0.05f);
+    EXPECT_GE(groupVolumes[0], 0.0f);
+    GetSystem<AudioSystem>()->SetGroupVolume(0, 1.0f);
+    object->Shutdown();
+}
+
 TEST_F(ComponentEditTest, TypedMassBecomesTheInverseMass) {
     struct Case {
         const char* typed;
@@ -210,7 +256,6 @@ TEST_F(ComponentEditTest, TypedMassBecomesTheInverseMass) {
         EditFrame(body, ImVec2(-1.0f, -1.0f), false);
         EXPECT_FLOAT_EQ(body->invMass, c.invMass);
         object->Shutdown();
-        space->RemoveChild(object);
-        delete object;
+        space->RemoveChild(object).reset(); // handed over by the space, then deleted
     }
 }

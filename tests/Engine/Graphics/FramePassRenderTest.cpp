@@ -4,6 +4,10 @@
 // the depth and blending rules), never from an earlier rendering.
 #include "common/RenderFixture.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "Core/KTZScene.h"
 #include "Core/KTZTransformComp.h"
 #include "Core/KTZWindow.h"
@@ -21,7 +25,22 @@ const Pixel kRed{255, 0, 0, 255};
 const Pixel kGreen{0, 255, 0, 255};
 const Pixel kBlue{0, 0, 255, 255};
 
-class RenderFramePass : public RenderTest {};
+class RenderFramePass : public RenderTest {
+protected:
+    // A texture resource under `key` with these w x h RGBA texels (bottom row first), filtered to
+    // the nearest texel so that its texels stay sharp on screen.
+    KTZ::TResource<KTZ::Texture>* NearestTexture(const std::string& key, int w, int h, std::vector<uint8_t> texels) {
+        auto* resource = KTZ::GetSystem<KTZ::ResourceManager>()->GetResource<KTZ::Texture>(key);
+        auto* texture = new KTZ::Texture();
+        texture->SetPixels(w, h, std::move(texels));
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        KTZ::GLState::Invalidate();
+        resource->SetRaw(texture, true);
+        return resource;
+    }
+};
 
 TEST_F(RenderFramePass, WithoutCameraOnlyTheClearHappens) {
     KTZ::Space* space = AddSpace();
@@ -152,6 +171,28 @@ TEST_F(RenderFramePass, DisabledCameraDrawsNothing) {
     EXPECT_TRUE(Near(WorldPixel(100, 60), kClear));
 }
 
+// The transparent part of an opaque sprite writes no depth: a sprite behind it, drawn after it,
+// shows through there (it used to leave a hole of the clear colour), alone or batched.
+TEST_F(RenderFramePass, SpriteBehindShowsThroughTheTransparentPartOfAnOpaqueOne) {
+    // 2 x 1: the left texel fully transparent, the right one opaque white.
+    auto* resource = NearestTexture("HalfClear.png", 2, 1, {255, 255, 255, 0, 255, 255, 255, 255});
+    for (bool batching : {false, true}) {
+        SCOPED_TRACE(batching ? "batched" : "one draw each");
+        Gfx()->batching = batching;
+        KTZ::Space* space = AddSpace(batching ? "Batched" : "Alone");
+        AddCamera(space);
+        // Registered first and lower on screen, so drawn first and nearer.
+        KTZ::Renderable* front = AddSprite(space, 0, 0, 40, 40, KTVec4(1, 0, 0, 1));
+        front->texture = resource;
+        AddSprite(space, 0, 10, 40, 40, KTVec4(0, 1, 0, 1));
+        RenderFrame();
+        EXPECT_TRUE(Near(WorldPixel(-10, 30), kGreen)); // behind the transparent half
+        EXPECT_TRUE(Near(WorldPixel(10, 30), kRed));    // the opaque half covers it
+        EXPECT_TRUE(Near(WorldPixel(-10, 5), kClear));  // nothing behind the transparent half
+        KTZ::GetSystem<KTZ::Scene>()->ShutdownAll();
+    }
+}
+
 // A sprite showing the texture named "Default" (what a renderable without texture gets) is not
 // drawn; the same image under another name is.
 TEST_F(RenderFramePass, DefaultTextureIsNotDrawn) {
@@ -206,15 +247,8 @@ TEST_F(RenderFramePass, TextureTopRowIsTheSpriteTop) {
 }
 
 TEST_F(RenderFramePass, RepeatTilesTheTexture) {
-    auto* resource = KTZ::GetSystem<KTZ::ResourceManager>()->GetResource<KTZ::Texture>("Stripes.png");
-    auto* texture = new KTZ::Texture();
     // 2 x 1: left texel red, right texel green; nearest filtering keeps the halves sharp.
-    texture->SetPixels(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
-    glBindTexture(GL_TEXTURE_2D, texture->glName);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    KTZ::GLState::Invalidate();
-    resource->SetRaw(texture, true);
+    auto* resource = NearestTexture("Stripes.png", 2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
     KTZ::Space* space = AddSpace();
     AddCamera(space);
     // 8 world units wide and a 2-texel texture: four tiles of 2 units, each red then green.

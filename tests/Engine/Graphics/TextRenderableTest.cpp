@@ -61,7 +61,7 @@ TEST_F(TextRenderableTest, OnCreateTakesTheLanguageFontTheTextShaderAndAModelOfI
     ASSERT_NE(text->model->Get(), nullptr);
     EXPECT_EQ(text->model->Get()->primitive, KTZ::Model::Triangles);
     if (const auto* models = resources->Bucket("Model")) {
-        for (const auto& [key, resource] : *models) EXPECT_NE(resource, text->model) << "filed as " << key;
+        for (const auto& [key, resource] : *models) EXPECT_NE(resource.get(), text->model) << "filed as " << key;
     }
     EXPECT_EQ(Vertices(text), 18u);
     EXPECT_EQ(reports.reports.size(), 0u) << reports.All();

@@ -265,7 +265,7 @@ TEST_F(CollisionTest, DetectionMatchesEveryPairOnRealObjects) {
         }
         CollisionFrame();
         std::vector<Contact> expected;
-        const auto& dyn = collision()->dynamicColliders;
+        const std::vector<Collider*> dyn = collision()->dynamicColliders.Members();
         const auto& stat = collision()->staticColliders;
         for (size_t i = 0; i < dyn.size(); ++i) {
             Collider* a = dyn[i];

@@ -243,6 +243,23 @@ TEST_F(Resources, DeleteRemovesOnceThenPrintsNotFound) {
     EXPECT_EQ(manager->Bucket("Model")->count("Quad.model"), 0u);
 }
 
+// What a deleted resource held is gone, but a component still holding the resource sees it empty
+// rather than freed; the key can be imported afresh.
+TEST_F(Resources, DeleteEmptiesTheResourceItsHoldersKeep) {
+    root.Write("m/Quad.model", "");
+    manager->Load("m/Quad.model", false, false);
+    KTZ::TResource<Model>* held = manager->GetResource<Model>("Quad.model");
+    ASSERT_NE(held->Get(), nullptr);
+    manager->Delete("Quad.model");
+    EXPECT_EQ(held->Get(), nullptr);
+    EXPECT_EQ(held->name, "Quad.model");
+    manager->Load("m/Quad.model", false, false);
+    KTZ::TResource<Model>* fresh = manager->GetResource<Model>("Quad.model");
+    EXPECT_NE(fresh, held);
+    EXPECT_NE(fresh->Get(), nullptr);
+    EXPECT_EQ(held->Get(), nullptr);
+}
+
 TEST_F(Resources, DroppedFilesWaitOnlyWhenThePanelIsUnderTheMouse) {
     manager->SetDroppedFiles({});
     EXPECT_TRUE(manager->droppedFiles.empty());

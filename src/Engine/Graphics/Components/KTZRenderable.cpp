@@ -179,11 +179,19 @@ bool Renderable::Bind(bool on) {
 
 void Renderable::ApplyAutomaticDepth() {
     if (!transform) return;
+    float cameraZ = 0.0f;
+    if (!fixedZ) {
+        Camera* camera = GetSystem<Graphics>()->GetCurrentCamera();
+        cameraZ = camera && camera->transform ? camera->transform->world.position.z : 0.0f;
+    }
+    ApplyAutomaticDepth(cameraZ);
+}
+
+void Renderable::ApplyAutomaticDepth(float cameraZ) {
+    if (!transform) return;
     // Lower on screen is nearer the camera.
     Transform& world = transform->world;
     if (!fixedZ) {
-        Camera* camera = GetSystem<Graphics>()->GetCurrentCamera();
-        const float cameraZ = camera && camera->transform ? camera->transform->world.position.z : 0.0f;
         const float z0 = cameraZ - 0.1f;
         const float t = (world.position.y + 10000.0f) / 20000.0f;
         world.position.z = z0 + ((z0 - 100.0f) - z0) * t;

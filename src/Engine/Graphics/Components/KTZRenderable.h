@@ -46,8 +46,10 @@ public:
     // automatic depth); false when something it needs is missing, and then nothing is drawn.
     virtual bool Bind(bool on);
     virtual void DrawModel();
-    // Writes the automatic depth into the world transform (Bind does it; the sprite batch too).
+    // Writes the automatic depth into the world transform (Bind does it; the sprite batch too),
+    // from the world z of the camera being drawn (given, or the current camera's).
     void ApplyAutomaticDepth();
+    void ApplyAutomaticDepth(float cameraZ);
     virtual void SendPreDraw();
     virtual void AfterDraw() {}
 

@@ -1,4 +1,0 @@
-{
-    "VertexShader": "data/Shaders/TextureMapBatch.vert",
-    "PixelShader": "data/Shaders/TextureMapBatch.frag"
-}
