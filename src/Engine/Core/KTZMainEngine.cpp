@@ -197,7 +197,11 @@ void MainEngine::PauseCheck() {
     if (!scene->hasPauseMenu) return;
     if (!input->PadButtonTriggered(0, kPadStart) && !input->KeyTriggered(kKeyEscape)) return;
     if (scene->optionsOpen) scene->ToggleOptions();
-    if (scene->paused) GetSystem<AudioSystem>()->ResumeAll();
+    // The game's sound stops with the game while the pause menu is shown.
+    if (scene->paused)
+        GetSystem<AudioSystem>()->ResumeAll();
+    else
+        GetSystem<AudioSystem>()->PauseAll();
     scene->paused = !scene->paused;
     scene->ShowPauseMenu(scene->paused);
 }

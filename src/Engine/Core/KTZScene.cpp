@@ -10,6 +10,13 @@
 #include "Core/KTZJsonRead.h"
 #include "Core/KTZSpace.h"
 #include "Core/KTZSystems.h"
+#include "Core/KTZArchetype.h"
+#include "Core/KTZTransformComp.h"
+#include "Core/KTZWindow.h"
+#include "Graphics/Components/KTZCamera.h"
+#include "Graphics/Components/KTZRenderable.h"
+#include "Graphics/KTZTexture.h"
+#include "Resources/KTZResourceManager.h"
 
 namespace KTZ {
 
@@ -259,25 +266,198 @@ void Scene::MenuUpdate(const std::vector<GameObject*>& objects) {
         for (size_t c = 0; c < objects[i]->components.size(); ++c) objects[i]->components[c]->Update();
 }
 
+namespace {
+
+constexpr const char* kMenuPrefabFolder = "data/Prefabs/";
+constexpr int kHudDrawOrder = 12;
+
+// A menu camera made in code: a transform at `position` and a 1920 x 1080 camera, tag 3.
+GameObject* MakeMenuCamera(Space* space, const std::string& cameraName, const KTVec3& position, int order) {
+    GameObject* object = GetSystem<Factory>()->Create<GameObject>();
+    object->name = cameraName;
+    object->space = space;
+    space->AddChild(object);
+    auto* transform = object->AddComp<TransformComp>();
+    transform->local.position = position;
+    auto* camera = object->AddComp<Camera>();
+    object->OnCreate();
+    object->Initialize();
+    object->tag = 3;
+    camera->viewRectangle = KTVec2(1920.0f, 1080.0f);
+    camera->drawOrder = order;
+    return object;
+}
+
+// Reads a menu prefab straight from its file into `space`. A prefab that is missing or broken is
+// reported naming its file, and that part of the menu is left out.
+GameObject* PlaceMenuPrefab(const std::string& fileName, Space* space) {
+    const std::string path = kMenuPrefabFolder + fileName;
+    json document;
+    std::string error;
+    if (!ReadJsonFile(path, document, error)) {
+        KTZ_REPORT_ERROR(true, "%s; the menu goes without it", error.c_str());
+        return nullptr;
+    }
+    const std::string provisional = fileName.substr(0, fileName.find('.'));
+    return InstantiatePrefab(document, space, provisional, path);
+}
+
+// The container is not a menu object itself, but its transform is what its children hang from:
+// it is made ready (not its children, which come with the menu lists) so that it stands as a
+// root transform of its space.
+void PrepareContainer(GameObject* container) {
+    for (size_t i = 0; i < container->components.size(); ++i) {
+        container->components[i]->OnCreate();
+        container->components[i]->AddToSystem();
+    }
+    for (size_t i = 0; i < container->components.size(); ++i) container->components[i]->Initialize();
+}
+
+// A menu: its background followed by every child of its button container.
+void FillMenu(std::vector<GameObject*>& list, Space* backgroundSpace, const std::string& background, Space* buttonSpace,
+              const std::string& buttons) {
+    if (PlaceMenuPrefab(background + ".arch", backgroundSpace))
+        if (GameObject* o = backgroundSpace->FindObjectByName(background)) list.push_back(o);
+    if (PlaceMenuPrefab(buttons + ".arch", buttonSpace)) {
+        if (GameObject* container = buttonSpace->FindObjectByName(buttons)) {
+            PrepareContainer(container);
+            for (GameObject* child : container->children) list.push_back(child);
+        }
+    }
+}
+
+void SetTextureOf(GameObject* object, const char* textureName) {
+    if (!object) return;
+    if (auto* renderable = object->GetCompDerived<Renderable>())
+        renderable->texture = GetSystem<ResourceManager>()->GetResource<Texture>(textureName);
+}
+
+// Moves a slider knob along x from its prefab place by the offset of its volume from the middle.
+void PlaceSlider(GameObject* slider, float volume) {
+    if (!slider || volume == 0.5f) return;
+    auto* transform = slider->GetComp<TransformComp>();
+    if (!transform) return;
+    const float dx = (volume - 0.5f) * 200.0f;
+    if (TransformComp* parent = transform->ParentTransform()) {
+        Transform world = parent->world.Concat(transform->local);
+        world.position.x += dx;
+        transform->local = parent->world.InverseConcat(world);
+    } else {
+        transform->local.position.x += dx;
+    }
+}
+
+// The current settings shown on the options menu of a freshly built menu.
+void ReflectSettings(Space* buttonSpace) {
+    PlaceSlider(buttonSpace->FindObjectByName("musicVolumeSlider"), groupVolumes[0]);
+    PlaceSlider(buttonSpace->FindObjectByName("sfxVolumeSlider"), groupVolumes[1]);
+    Window* window = GetSystem<Window>();
+    const std::string size = std::to_string(window->width) + "x" + std::to_string(window->height);
+    if (size == "1920x1080" || size == "1600x900" || size == "1280x720")
+        SetTextureOf(buttonSpace->FindObjectByName(size), "activated.png");
+    if (window->fullscreen) SetTextureOf(buttonSpace->FindObjectByName("Fullscreen"), "activated.png");
+}
+
+Camera* FirstCameraIn(Space* space) {
+    GameObject* object = space ? space->FindObjectByTag(3) : nullptr;
+    return object ? object->GetComp<Camera>() : nullptr;
+}
+
+} // namespace
+
 void Scene::SetUpMenus() {
-    // Which menus the scene gets; their objects come from the interface prefabs.
-    if (FindSpace("PauseSpace")) {
+    menuBackgroundCamera = nullptr;
+    menuButtonsCamera = nullptr;
+    Space* backgroundSpace = FindSpace("PauseSpace");
+    if (backgroundSpace) {
         hasPauseMenu = true;
         isMainMenu = false;
     } else {
         hasPauseMenu = false;
         isMainMenu = name == "main_scene";
+        if (!isMainMenu) {
+            pauseMenu.clear();
+            optionsMenu.clear();
+            confirmMenu.clear();
+            paused = optionsOpen = confirmOpen = false;
+            return;
+        }
+        backgroundSpace = AddSpace("OptionsBackgroundSpace");
+        backgroundSpace->lightingEnabled = false;
+        MakeMenuCamera(backgroundSpace, "OptionsBackgroundCamera", KTVec3(0.0f, 0.0f, 0.0f), 0);
     }
+
+    KTVec3 cameraPosition(0.0f, 0.0f, 0.0f);
+    if (GameObject* cameraObject = backgroundSpace->FindObjectByTag(3)) {
+        if (auto* camera = cameraObject->GetComp<Camera>()) {
+            camera->viewRectangle = KTVec2(1920.0f, 1080.0f);
+            camera->drawOrder = int(spaces.size());
+            menuBackgroundCamera = camera;
+        }
+        if (auto* transform = cameraObject->GetComp<TransformComp>()) cameraPosition = transform->local.position;
+    }
+
+    Space* buttonSpace = AddSpace("PauseButtonsSpace");
+    buttonSpace->lightingEnabled = false;
+    menuButtonsCamera =
+        MakeMenuCamera(buttonSpace, "PauseButtonsCamera", cameraPosition, int(spaces.size()))->GetComp<Camera>();
+
     pauseMenu.clear();
     optionsMenu.clear();
     confirmMenu.clear();
+    if (hasPauseMenu) FillMenu(pauseMenu, backgroundSpace, "PauseBackground", buttonSpace, "PauseButtons");
+    FillMenu(optionsMenu, backgroundSpace, "OptionsBackground", buttonSpace, "OptionsButtons");
+    ReflectSettings(buttonSpace);
+    FillMenu(confirmMenu, backgroundSpace, "AreYouSureBackground", buttonSpace, "AreYouSureButtons");
+
+    for (auto* list : {&pauseMenu, &optionsMenu, &confirmMenu})
+        for (GameObject* o : *list) o->OnCreate();
+    for (auto* list : {&pauseMenu, &optionsMenu, &confirmMenu})
+        for (GameObject* o : *list) {
+            o->SetEnabledRecursive(false);
+            o->Initialize();
+        }
     paused = false;
     optionsOpen = false;
     confirmOpen = false;
 }
 
 void Scene::AddHud() {
-    // The heads-up display arrives with the interface prefabs and the player's space.
+    if (!FindSpace("Pimlet")) return;
+    const std::string path = std::string(kMenuPrefabFolder) + "HUD.json";
+    json document;
+    std::string error;
+    if (!ReadJsonFile(path, document, error)) {
+        KTZ_REPORT_ERROR(true, "%s; the scene goes without its heads-up display", error.c_str());
+        return;
+    }
+    // Read aside first, so a broken file leaves no half-read space behind.
+    std::unique_ptr<Space> read(GetSystem<Factory>()->Create<Space>());
+    read->name = "HUDSpace";
+    try {
+        read->FromJson(document);
+    } catch (const JsonReadError& e) {
+        KTZ_REPORT_ERROR(true, "%s: %s; the scene goes without its heads-up display", path.c_str(), e.what());
+        return;
+    }
+    Space* hud = spaces.Add(std::move(read));
+    hud->lightingEnabled = false;
+    const int hudOrder = kHudDrawOrder;
+    for (size_t i = 0; i < hud->children.size(); ++i) {
+        GameObject* o = hud->children[i];
+        o->OnCreate();
+        if (o->tag == 3)
+            if (auto* camera = o->GetComp<Camera>()) {
+                camera->drawOrder = kHudDrawOrder;
+                camera->viewportClear = false;
+            }
+    }
+    // The menus stay on top of the heads-up display: a pause or options menu covered by the
+    // health bar cannot be read.
+    if (menuBackgroundCamera && menuBackgroundCamera->drawOrder <= hudOrder) {
+        menuBackgroundCamera->drawOrder = hudOrder + 1;
+        if (menuButtonsCamera) menuButtonsCamera->drawOrder = hudOrder + 2;
+    }
 }
 
 void Scene::FillButtonActions() {

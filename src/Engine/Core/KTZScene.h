@@ -17,6 +17,7 @@
 
 namespace KTZ {
 
+class Camera;
 class GameObject;
 
 // Entry n of the table is run by interface buttons configured with n; it gets the pressed button.
@@ -96,9 +97,12 @@ public:
     // Update of every component of every listed object, without looking at enabled flags and
     // without descending into children.
     void MenuUpdate(const std::vector<GameObject*>& objects);
-    // The menus of a freshly loaded scene (they come with the interface prefabs).
+    // The menus of a freshly loaded scene: with a "PauseSpace" (or in "main_scene") the menu
+    // spaces, their cameras and the pause, options and confirmation menus from the prefabs under
+    // data/Prefabs, all hidden. A missing or broken menu prefab is reported and left out.
     void SetUpMenus();
-    // The heads-up display of a gameplay scene (it comes with the interface prefabs).
+    // With a "Pimlet" space: the "HUDSpace" read from data/Prefabs/HUD.json, its camera drawn at
+    // order 12 without clearing (and the menus kept above it). A bad file is reported and skipped.
     void AddHud();
     // The 14-entry button action table: the scene's own entries, then those the game installs.
     void FillButtonActions();
@@ -113,6 +117,10 @@ public:
     std::vector<GameObject*> pauseMenu;
     std::vector<GameObject*> optionsMenu;
     std::vector<GameObject*> confirmMenu;
+    // The two menu cameras of the current scene (null without menus); the heads-up display is
+    // kept below them.
+    Camera* menuBackgroundCamera = nullptr;
+    Camera* menuButtonsCamera = nullptr;
 
 private:
     // Reads every space of `document` into `staged` with the running spaces set aside; throws

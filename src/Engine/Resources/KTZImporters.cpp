@@ -1,5 +1,6 @@
 #include "Resources/KTZImporters.h"
 
+#include "Core/KTZArchetype.h"
 #include "Core/KTZAssert.h"
 #include "Core/KTZFactory.h"
 #include "Core/KTZJsonFile.h"
@@ -25,6 +26,21 @@ IResource* TextureImporter::Import(const std::string& path, bool lazy) {
         return resource;
     }
     resource->SetRaw(texture, false);
+    return resource;
+}
+
+IResource* ArchetypeImporter::Import(const std::string& path, bool lazy) {
+    auto* resource = new TResource<Archetype>();
+    if (lazy) return resource;
+    auto* archetype = new Archetype();
+    std::string error;
+    if (!archetype->ReadFile(path, error)) {
+        KTZ_REPORT_ERROR(true, "Prefab %s; it cannot be placed", error.c_str());
+        delete archetype;
+        return resource;
+    }
+    archetype->name = FilePath(path).Key();
+    resource->SetRaw(archetype, false);
     return resource;
 }
 

@@ -103,10 +103,13 @@ public:
     IResource* Import(const std::string& path, bool lazy) override;
     std::string GetResourceTypeName() const override { return "FontInfo"; }
 };
-class ArchetypeImporter : public PendingImporter {
+// .arch: the prefab's game-object document, read whole (a broken file is reported, the resource
+// then holds no object).
+class ArchetypeImporter : public IResourceImporter {
 public:
-    KTZ_RTTI(ArchetypeImporter, PendingImporter)
-    ArchetypeImporter() : PendingImporter("Archetype") {}
+    KTZ_RTTI(ArchetypeImporter, IResourceImporter)
+    IResource* Import(const std::string& path, bool lazy) override;
+    std::string GetResourceTypeName() const override { return "Archetype"; }
 };
 
 } // namespace KTZ

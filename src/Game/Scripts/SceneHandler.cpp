@@ -7,6 +7,7 @@
 #include "Core/KTZMainEngine.h"
 #include "Core/KTZScene.h"
 #include "Core/KTZSystems.h"
+#include "Game/Scripts/Fade.h"
 
 namespace Game {
 
@@ -39,14 +40,17 @@ double SceneHandler::Elapsed() const { return (FRC::Now() - stopwatchStart) * st
 void SceneHandler::Update() {
     if (!changesWithTime) return;
     const double elapsed = Elapsed();
+    Fade* fade = nullptr;
     if (elapsed > timeToFade) {
-        // The fade-out is started on the object named "Fade" once the interface's Fade script
-        // exists; without such an object nothing happens.
+        GameObject* fadeObject = GetSystem<Scene>()->FindObjectByName("Fade");
+        fade = fadeObject ? fadeObject->GetComp<Fade>() : nullptr;
+        if (fade && !fade->Covered()) fade->StartFadeIn();
     }
-    if (elapsed > timeToChange) ChangeScene();
+    // A fade that has started covers the screen before the scene goes.
+    if (elapsed > timeToChange && (!fade || fade->Covered())) ChangeScene();
     Input* input = GetSystem<Input>();
-    bool skip =
-        input->MouseTriggered(0) || input->KeyTriggered(kKeySpace) || input->KeyTriggered(kKeyEscape) || input->KeyTriggered(kKeyEnter);
+    bool skip = input->MouseTriggered(0) || input->KeyTriggered(kKeySpace) || input->KeyTriggered(kKeyEscape) ||
+                input->KeyTriggered(kKeyEnter);
     if (!skip && input->pads[0].connected)
         skip = input->PadButtonTriggered(0, kPadA) || input->PadButtonTriggered(0, kPadStart);
     if (skip) ChangeScene();
