@@ -371,26 +371,47 @@ TEST_F(Skeletons, ShutdownDropsTheSkeletonAndTheRenderablesLink) {
     EXPECT_EQ(r->lastDrawCalls, 0u);
 }
 
-// Once warmed up, drawing a posed skeleton (regions, a weighted mesh, several runs) allocates
-// nothing. (The run-time's clip start and its event queue still allocate now and then; the clip
-// is left out here.)
+// Once warmed up, advancing and drawing a walking skeleton allocates nothing: regions, a weighted
+// mesh, several runs, the clip started and ended every frame, and the walk's user events and
+// loop completions going through the state's notification queue to the object's handlers.
+// Several seconds are counted so the queue wraps many times.
 TEST_F(Skeletons, DrawingAllocatesNothingOnceWarmedUp) {
     ASSERT_NE(LoadTestRig()->Get(), nullptr);
     KTZ::GameObject* object =
         AddSkeletonObject(space, {{"spinedata", "TestRig.spinedata"}, {"animation", "walk"}, {"loop", true}}, true);
     auto* anim = object->GetComp<SkeletonAnimComp>();
     auto* renderable = object->GetComp<KTZ::SkeletonRenderable>();
-    anim->skeleton->FindSlot("clip")->SetAttachment(nullptr);
-    renderable->batchRuns = false;
-    size_t drawing = 0;
-    for (int i = 0; i < 120; ++i) {
-        anim->Advance(1 / 60.0f);
-        AllocationCounter counter;
-        renderable->DrawModel();
-        if (i >= 60) drawing += counter.Count();
+    ASSERT_NE(anim->skeleton->FindSlot("clip")->GetAttachment(), nullptr);
+    struct Handler {
+        void On(KTZ::SpineEvent* e) {
+            if (e->type == rig::EventType::Event) ++userEvents;
+            if (e->type == rig::EventType::Complete) ++completions;
+        }
+        int userEvents = 0, completions = 0;
+    } handler;
+    object->Subscribe(&handler, &Handler::On);
+    for (bool batchRuns : {false, true}) {
+        SCOPED_TRACE(batchRuns ? "runs batched" : "one draw per attachment");
+        renderable->batchRuns = batchRuns;
+        size_t advancing = 0, drawing = 0;
+        handler = {};
+        for (int i = 0; i < 600; ++i) {
+            AllocationCounter counter;
+            anim->Advance(1 / 60.0f);
+            if (i >= 60) advancing += counter.Count();
+            AllocationCounter drawCounter;
+            renderable->DrawModel();
+            if (i >= 60) drawing += drawCounter.Count();
+        }
+        // 10 s of the 0.5 s walk: three user events and a completion a loop.
+        EXPECT_GE(handler.userEvents, 57);
+        EXPECT_GE(handler.completions, 19);
+        if (!batchRuns) {
+            EXPECT_EQ(renderable->lastDrawCalls, 5u);
+        }
+        EXPECT_EQ(advancing, 0u);
+        EXPECT_EQ(drawing, 0u);
     }
-    EXPECT_EQ(renderable->lastDrawCalls, 5u);
-    EXPECT_EQ(drawing, 0u);
 }
 
 } // namespace

@@ -97,9 +97,8 @@ void AnimationState::DisposeQueue(TrackEntry* entry) {
 void AnimationState::Drain() {
     if (draining_) return; // a listener called back into the state: the outer loop delivers
     draining_ = true;
-    while (!queue_.empty()) {
-        Notification n = queue_.front();
-        queue_.pop_front();
+    while (queueHead_ < queue_.size()) {
+        const Notification n = queue_[queueHead_++]; // a copy: callbacks may queue more
         if (n.entry->listener) n.entry->listener->Callback(this, n.type, n.entry, n.event);
         if (listener_) listener_->Callback(this, n.type, n.entry, n.event);
         if (n.type == EventType::Dispose) {
@@ -107,6 +106,8 @@ void AnimationState::Drain() {
             if (it != entries_.end()) entries_.erase(it);
         }
     }
+    queue_.clear();
+    queueHead_ = 0;
     draining_ = false;
 }
 

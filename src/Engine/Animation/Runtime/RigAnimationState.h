@@ -3,7 +3,6 @@
 
 #include "Animation/Runtime/RigAnimation.h"
 
-#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -166,7 +165,10 @@ private:
     AnimationStateListenerObject* listener_ = nullptr;
     std::vector<TrackEntry*> tracks_;
     std::vector<std::unique_ptr<TrackEntry>> entries_; // every live entry
-    std::deque<Notification> queue_;
+    // Delivered from queueHead_ on; emptied once all are delivered, keeping its buffer, so that
+    // a steady animation's events allocate nothing.
+    std::vector<Notification> queue_;
+    size_t queueHead_ = 0;
     bool draining_ = false;
     bool animationsChanged_ = false;
     std::vector<const Event*> scratchEvents_;

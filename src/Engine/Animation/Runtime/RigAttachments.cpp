@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace rig {
 
@@ -11,6 +14,51 @@ namespace {
 std::atomic<int> g_nextVertexAttachmentId{1};
 std::atomic<int> g_nextSequenceId{1};
 const uint32_t kQuadTriangles[6] = {0, 1, 2, 2, 3, 0};
+
+// One weighted vertex: the sum over its n bones of (bind x, y through the bone's world
+// transform) times the weight. `v` runs x, y, weight for each bone, `o` (or null) x, y offsets.
+template <bool Deformed>
+inline void WeightedVertex(const std::unique_ptr<Bone>* bones, const int* influence, int n, const float* v,
+                           const float* o, float* out) {
+#if defined(__SSE2__)
+    // x and y side by side in one register: each lane does the scalar code's operations in its
+    // order (a product pair's sum is commutative), so the result is the same to the bit.
+    __m128 sum = _mm_setzero_ps();
+    for (int k = 0; k < n; ++k, v += 3) {
+        const Bone& b = *bones[influence[k]];
+        float bx = v[0], by = v[1];
+        if constexpr (Deformed) {
+            bx += o[0];
+            by += o[1];
+            o += 2;
+        }
+        const __m128 abcd = _mm_loadu_ps(&b.a);
+        const __m128 xy = _mm_setr_ps(bx, by, bx, by);
+        const __m128 p = _mm_mul_ps(abcd, xy);                                         // bx a, by b, bx c, by d
+        const __m128 q = _mm_add_ps(p, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 3, 0, 1))); // lanes 0 and 2
+        const __m128 r = _mm_shuffle_ps(q, q, _MM_SHUFFLE(2, 0, 2, 0));                // x, y, x, y
+        const __m128 world = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&b.worldX)));
+        sum = _mm_add_ps(sum, _mm_mul_ps(_mm_add_ps(r, world), _mm_set1_ps(v[2])));
+    }
+    _mm_storel_pi(reinterpret_cast<__m64*>(out), sum);
+#else
+    float wx = 0, wy = 0;
+    for (int k = 0; k < n; ++k, v += 3) {
+        const Bone& b = *bones[influence[k]];
+        float bx = v[0], by = v[1];
+        if constexpr (Deformed) {
+            bx += o[0];
+            by += o[1];
+            o += 2;
+        }
+        const float w = v[2];
+        wx += (bx * b.a + by * b.b + b.worldX) * w;
+        wy += (bx * b.c + by * b.d + b.worldY) * w;
+    }
+    out[0] = wx;
+    out[1] = wy;
+#endif
+}
 } // namespace
 
 // ------------------------------------------------------------------------------------ Region
@@ -159,31 +207,22 @@ void VertexAttachment::ComputeWorldVertices(const Slot& slot, size_t start, size
         vi += n + 1;
         inf += n;
     }
-    // The deform and plain loops are apart: this is the run-time's hottest code.
-    const float* offsets = deform ? deform->data() : nullptr;
-    for (size_t i = 0; i < count; i += 2, offset += stride) {
-        float wx = 0, wy = 0;
-        const int n = influence[vi++];
-        const float* v = bind + inf * 3;
-        if (offsets) {
-            const float* o = offsets + inf * 2;
-            for (int k = 0; k < n; ++k, v += 3, o += 2) {
-                const Bone& b = *skeletonBones[influence[vi++]];
-                const float bx = v[0] + o[0], by = v[1] + o[1], w = v[2];
-                wx += (bx * b.a + by * b.b + b.worldX) * w;
-                wy += (bx * b.c + by * b.d + b.worldY) * w;
-            }
-        } else {
-            for (int k = 0; k < n; ++k, v += 3) {
-                const Bone& b = *skeletonBones[influence[vi++]];
-                const float bx = v[0], by = v[1], w = v[2];
-                wx += (bx * b.a + by * b.b + b.worldX) * w;
-                wy += (bx * b.c + by * b.d + b.worldY) * w;
-            }
+    // This is the run-time's hottest code: the deform and plain loops are apart.
+    if (deform) {
+        const float* offsets = deform->data();
+        for (size_t i = 0; i < count; i += 2, offset += stride) {
+            const int n = influence[vi++];
+            WeightedVertex<true>(skeletonBones, influence + vi, n, bind + inf * 3, offsets + inf * 2, out + offset);
+            vi += n;
+            inf += n;
         }
-        inf += n;
-        out[offset] = wx;
-        out[offset + 1] = wy;
+    } else {
+        for (size_t i = 0; i < count; i += 2, offset += stride) {
+            const int n = influence[vi++];
+            WeightedVertex<false>(skeletonBones, influence + vi, n, bind + inf * 3, nullptr, out + offset);
+            vi += n;
+            inf += n;
+        }
     }
 }
 

@@ -251,6 +251,7 @@ size_t SkeletonClipping::ClipStart(const Slot& slot, const ClippingAttachment* c
     world_.resize(n * 2);
     clip->ComputeWorldVertices(slot, world_.data(), 0, 2);
     // The split is made once, in the setup pose; a mirrored pose only turns the winding round.
+    // (A clip made in code without its split is split here, which allocates.)
     std::vector<std::vector<uint32_t>> computed;
     const std::vector<std::vector<uint32_t>>* parts = &clip->GetConvexParts();
     bool setupClockwise = clip->PartsClockwise();
@@ -264,20 +265,20 @@ size_t SkeletonClipping::ClipStart(const Slot& slot, const ClippingAttachment* c
         area += world_[i * 2] * world_[j * 2 + 1] - world_[j * 2] * world_[i * 2 + 1];
     }
     const bool reverse = (area < 0) != setupClockwise;
-    polygons_.clear();
+    if (polygons_.size() < parts->size()) polygons_.resize(parts->size());
+    polygonCount_ = 0;
     for (const auto& part : *parts) {
-        std::vector<float> pts;
-        pts.reserve(part.size() * 2);
+        std::vector<float>& pts = polygons_[polygonCount_++];
+        pts.clear();
         for (size_t k = 0; k < part.size(); ++k) {
             const uint32_t i = reverse ? part[part.size() - 1 - k] : part[k];
             pts.push_back(world_[i * 2]);
             pts.push_back(world_[i * 2 + 1]);
         }
-        polygons_.push_back(std::move(pts));
     }
-    if (polygons_.empty()) return 0;
+    if (polygonCount_ == 0) return 0;
     clip_ = clip;
-    return polygons_.size();
+    return polygonCount_;
 }
 
 void SkeletonClipping::ClipEnd(const Slot& slot) {
@@ -286,7 +287,7 @@ void SkeletonClipping::ClipEnd(const Slot& slot) {
 
 void SkeletonClipping::ClipEnd() {
     clip_ = nullptr;
-    polygons_.clear();
+    polygonCount_ = 0;
     clippedVertices_.clear();
     clippedUVs_.clear();
     clippedTriangles_.clear();
@@ -309,7 +310,7 @@ void SkeletonClipping::ClipTriangles(const float* vertices, size_t vertexCount, 
         const float det = (y2 - y3) * (x1 - x3) + (x3 - x2) * (y1 - y3);
         if (std::fabs(det) < 1e-12f) continue;
 
-        for (const auto& poly : polygons_) {
+        for (const auto& poly : GetClippingPolygons()) {
             const uint32_t base = (uint32_t)(clippedVertices_.size() / 2);
             if (InsideConvex(poly, x1, y1) && InsideConvex(poly, x2, y2) && InsideConvex(poly, x3, y3)) {
                 clippedVertices_.insert(clippedVertices_.end(), {x1, y1, x2, y2, x3, y3});

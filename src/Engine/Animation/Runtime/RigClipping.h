@@ -4,6 +4,7 @@
 #include "Animation/Runtime/RigAttachments.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace rig {
@@ -29,7 +30,7 @@ public:
     const std::vector<float>& GetClippedUVs() const { return clippedUVs_; }           // u, v
     const std::vector<uint32_t>& GetClippedTriangles() const { return clippedTriangles_; }
     // The convex parts of the active clip, counter-clockwise x, y lists.
-    const std::vector<std::vector<float>>& GetClippingPolygons() const { return polygons_; }
+    std::span<const std::vector<float>> GetClippingPolygons() const { return {polygons_.data(), polygonCount_}; }
 
     // Splits a simple polygon (x, y pairs, either winding) into counter-clockwise convex parts.
     static std::vector<std::vector<float>> MakeConvex(const std::vector<float>& polygon);
@@ -39,7 +40,10 @@ public:
 
 private:
     const ClippingAttachment* clip_ = nullptr;
+    // Only the first polygonCount_ are the active clip's; the rest keep their buffers for the next
+    // clip, so starting a clip each frame allocates nothing once warmed up.
     std::vector<std::vector<float>> polygons_;
+    size_t polygonCount_ = 0;
     std::vector<float> clippedVertices_, clippedUVs_;
     std::vector<uint32_t> clippedTriangles_;
     std::vector<float> scratchA_, scratchB_, world_;

@@ -42,7 +42,8 @@ public:
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
     // Applied local values: the local pose after constraints.
     float ax = 0, ay = 0, arotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
-    // World transform: 2x2 matrix [a b; c d] and translation.
+    // World transform: 2x2 matrix [a b; c d] and translation. Keep the six together in this
+    // order: weighted vertices load a, b, c, d as one and worldX, worldY as one.
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
     bool active = true;
     bool sorted = false; // placed in the update order (while it is built)
