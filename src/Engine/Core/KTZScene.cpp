@@ -373,11 +373,6 @@ void ReflectSettings(Space* buttonSpace) {
     if (window->fullscreen) SetTextureOf(buttonSpace->FindObjectByName("Fullscreen"), "activated.png");
 }
 
-Camera* FirstCameraIn(Space* space) {
-    GameObject* object = space ? space->FindObjectByTag(3) : nullptr;
-    return object ? object->GetComp<Camera>() : nullptr;
-}
-
 } // namespace
 
 void Scene::SetUpMenus() {

@@ -102,7 +102,9 @@ TEST_P(HostileFiles, GiveOneReportNamingTheFileAndTheGameGoesOn) {
     EXPECT_EQ(report.caption, "ERROR!");
     EXPECT_NE(report.message.find(c.file), std::string::npos) << report.message;
     EXPECT_NE(report.message.find(c.says), std::string::npos) << report.message;
-    if (c.refused && c.via != Via::Config) EXPECT_NE(scene->FindObjectByName("Keeper"), nullptr);
+    if (c.refused && c.via != Via::Config) {
+        EXPECT_NE(scene->FindObjectByName("Keeper"), nullptr);
+    }
 }
 
 const Hostile kHostile[] = {
