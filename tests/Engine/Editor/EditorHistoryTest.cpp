@@ -18,12 +18,14 @@ struct EditorHistoryTest : ObjectModelTest {
     void SetUp() override {
         ObjectModelTest::SetUp();
         const json transform = {{"_type", "TransformComp"}, {"local", {{"position", {0, 0, 0}}}}};
-        space = LoadSpace(json{{"name", "default"},
-                               {"uid", 1},
-                               {"tag", 0},
-                               {"components", nullptr},
-                               {"children", {ObjectJson("A", {transform}), ObjectJson("B", {transform})}}}
-                              .dump());
+        space = LoadSpace(
+            json{{"name", "default"},
+                 {"uid", 1},
+                 {"tag", 0},
+                 {"components", nullptr},
+                 {"children",
+                  {ObjectJson("A", KTZ::json::array({transform})), ObjectJson("B", KTZ::json::array({transform}))}}}
+                .dump());
         a = space->FindObjectByName("A");
         b = space->FindObjectByName("B");
         ASSERT_TRUE(a && b);

@@ -18,16 +18,17 @@ struct EditorPickTest : ObjectModelTest {
     Space* space = nullptr;
     void SetUp() override {
         ObjectModelTest::SetUp();
-        space = LoadSpace(json{
-            {"name", "default"},
-            {"uid", 1},
-            {"tag", 0},
-            {"components", nullptr},
-            {"children",
-             {ObjectJson("Ground", {TransformAt(0, -10, 0, 100, 12)}),
-              ObjectJson("Crate", {TransformAt(0, 0, 5, 2, 4)},
-                         {ObjectJson("Lid", {TransformAt(0, 0.125f, 1, 1, 0.25f)})}),
-              ObjectJson("Crate 1", {TransformAt(1, 0, 5, 2, 4)}), ObjectJson("Stone", {TransformAt(80, 0, 0, 2, 2)})}}}
+        space = LoadSpace(json{{"name", "default"},
+                               {"uid", 1},
+                               {"tag", 0},
+                               {"components", nullptr},
+                               {"children",
+                                {ObjectJson("Ground", KTZ::json::array({TransformAt(0, -10, 0, 100, 12)})),
+                                 ObjectJson("Crate", KTZ::json::array({TransformAt(0, 0, 5, 2, 4)}),
+                                            KTZ::json::array({ObjectJson(
+                                                "Lid", KTZ::json::array({TransformAt(0, 0.125f, 1, 1, 0.25f)}))})),
+                                 ObjectJson("Crate 1", KTZ::json::array({TransformAt(1, 0, 5, 2, 4)})),
+                                 ObjectJson("Stone", KTZ::json::array({TransformAt(80, 0, 0, 2, 2)}))}}}
                               .dump());
         space->UpdateRootTransforms();
     }

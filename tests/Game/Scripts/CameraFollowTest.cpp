@@ -124,6 +124,10 @@ TEST_F(CameraFollowTest, WithoutAPlayerItWaitsAndFindsHimLater) {
 }
 
 TEST(FadeTest, FadesOutOverAHundredFramesAndStopsAtOpaqueWhenFadingIn) {
+    // The systems the renderable reaches are made here and go with the test.
+    struct Teardown {
+        ~Teardown() { DestroyAllSystems(); }
+    } teardown;
     GameObject object;
     auto* renderable = object.AddComp<Renderable>();
     Game::Fade fade;

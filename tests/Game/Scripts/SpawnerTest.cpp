@@ -78,7 +78,8 @@ TEST_F(SpawnerTest, ThePlayerCarriedIntoANewSceneAppearsBehindTheNamedSpawnPoint
     EXPECT_EQ(player->GetComp<Probe>()->value, 1); // made from the prefab
     ASSERT_EQ(replaced.size(), 1u);                // the village's own player gave way
     ownPlayerOfVillage = replaced[0];
-    EXPECT_TRUE(ownPlayerOfVillage->destroyed);
+    // It has been flushed since: only its address is compared.
+    EXPECT_NE(ownPlayerOfVillage, player);
     // "Left": starts 100 to the left of the spawn point and walks to it.
     EXPECT_EQ(walkedIn, player);
     EXPECT_EQ(walkStart, KTVec3(400.0f, 300.0f, 0.0f));
