@@ -10,7 +10,7 @@
 #include "Core/KTZSystems.h"
 #include "Core/KTZTransformComp.h"
 #include "Editor/KTZEditor.h"
-#include "Editor/KTZInspectorPanel.h"
+#include "Editor/KTZPropertiesPanel.h"
 #include "Editor/KTZObjectManagerPanel.h"
 #include "Physics/KTZCollider.h"
 

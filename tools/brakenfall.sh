@@ -77,18 +77,18 @@ run_fuzz() {
   export LSAN_OPTIONS="suppressions=$root/tools/lsan.supp" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export KTZ_REPORT=ignore
   shopt -s nullglob
-  local target dict seeds spec kind file
+  local target dict seeds pattern kind file
   while read -r target dict seeds; do
     [[ -z "$target" || "$target" == \#* ]] && continue
     if [ $# -gt 0 ] && [[ " $* " != *" $target "* ]]; then continue; fi
     local corpus="$fuzz/corpus/$target" out="$fuzz/findings/$target"
     mkdir -p "$corpus" "$out"
-    local -a specs
-    read -ra specs <<<"$seeds" # split only: the globs expand below, against the project root
-    for spec in "${specs[@]}"; do
+    local -a patterns
+    read -ra patterns <<<"$seeds" # split only: the globs expand below, against the project root
+    for pattern in "${patterns[@]}"; do
       kind=""
-      case "$spec" in png:*) kind='\x00' spec="${spec#png:}" ;; jpg:*) kind='\x01' spec="${spec#jpg:}" ;; esac
-      for file in "$root"/$spec; do
+      case "$pattern" in png:*) kind='\x00' pattern="${pattern#png:}" ;; jpg:*) kind='\x01' pattern="${pattern#jpg:}" ;; esac
+      for file in "$root"/$pattern; do
         local seed="$corpus/seed-$(basename "$file")"
         if [ -n "$kind" ]; then { printf "$kind"; cat "$file"; } >"$seed"; else cp "$file" "$seed"; fi
       done

@@ -14,7 +14,7 @@
 #include "Editor/KTZAssetPanels.h"
 #include "Editor/KTZFileDialog.h"
 #include "Editor/KTZGUI.h"
-#include "Editor/KTZInspectorPanel.h"
+#include "Editor/KTZPropertiesPanel.h"
 #include "Editor/KTZObjectManagerPanel.h"
 #include "Graphics/Components/KTZCamera.h"
 #include "Graphics/KTZGfxSystem.h"

@@ -9,7 +9,7 @@
 #include "Editor/KTZEditor.h"
 #include "Editor/KTZGUI.h"
 #include "Editor/KTZPanelLayout.h"
-#include "Editor/KTZInspectorPanel.h"
+#include "Editor/KTZPropertiesPanel.h"
 #include "Platform/KTZKeyCodes.h"
 
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "Editor/KTZInspectorPanel.h"
+#include "Editor/KTZPropertiesPanel.h"
 
 #include "Core/KTZFactory.h"
 #include "Core/KTZGameObject.h"

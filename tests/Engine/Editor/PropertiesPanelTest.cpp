@@ -8,7 +8,7 @@
 #include "Core/KTZSpace.h"
 #include "Core/KTZTransformComp.h"
 #include "Editor/KTZEditor.h"
-#include "Editor/KTZInspectorPanel.h"
+#include "Editor/KTZPropertiesPanel.h"
 #include "Engine/Editor/PanelDriver.h"
 #include "Physics/KTZCollider.h"
 #include "Physics/KTZCollisionSystem.h"

@@ -1,4 +1,4 @@
-// KTZInspectorPanel.h
+// KTZPropertiesPanel.h
 // The "Inspector" window: name, tag, space and components of the selected object.
 #pragma once
 
