@@ -12,6 +12,8 @@
 // scene with every attachment its own upload and draw call.
 #include <benchmark/benchmark.h>
 
+#include "GraphicsBenchWindow.h"
+
 #include <algorithm>
 #include <chrono>
 #include <ctime>
@@ -92,32 +94,9 @@ void RunSkeletons(benchmark::State& state, bool batchRuns) {
         state.SkipWithError("run from the repository root: data/Shaders is not here");
         return;
     }
-    static std::unique_ptr<KTZ::IPlatform> platform = KTZ::CreateSdlPlatform();
-    static bool windowMade = false;
-    if (!platform) {
-        state.SkipWithError("no display");
-        return;
-    }
-    KTZ::SetPlatform(platform.get());
-    KTZ::GetSystem<KTZ::Factory>()->RegisterAll();
+    KTZ::Graphics* graphics = StartGraphicsBench(state, kWidth, kHeight);
+    if (!graphics) return;
     KTZ::ResourceManager* resources = KTZ::GetSystem<KTZ::ResourceManager>();
-    resources->RegisterImporters();
-    KTZ::Window* window = KTZ::GetSystem<KTZ::Window>();
-    if (!windowMade) {
-        if (!window->Create()) {
-            state.SkipWithError("no window");
-            return;
-        }
-        windowMade = true;
-    }
-    window->SetSize(kWidth, kHeight);
-    KTZ::Graphics* graphics = KTZ::GetSystem<KTZ::Graphics>();
-    graphics->Initialize();
-    if (!graphics->glReady) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    graphics->SetVSync(false);
     resources->LoadFolder("data/Models", false);
     resources->LoadFolder("data/Shaders", false);
     resources->LoadFolder("data/Images", true);

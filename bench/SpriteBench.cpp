@@ -15,6 +15,8 @@
 // call), for comparison.
 #include <benchmark/benchmark.h>
 
+#include "GraphicsBenchWindow.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -100,32 +102,9 @@ void RunSprites(benchmark::State& state, bool batching, bool withPeers) {
         state.SkipWithError("run from the repository root: data/Shaders is not here");
         return;
     }
-    static std::unique_ptr<KTZ::IPlatform> platform = KTZ::CreateSdlPlatform();
-    static bool windowMade = false;
-    if (!platform) {
-        state.SkipWithError("no display");
-        return;
-    }
-    KTZ::SetPlatform(platform.get());
-    KTZ::GetSystem<KTZ::Factory>()->RegisterAll();
+    KTZ::Graphics* graphics = StartGraphicsBench(state, kWidth, kHeight);
+    if (!graphics) return;
     KTZ::ResourceManager* resources = KTZ::GetSystem<KTZ::ResourceManager>();
-    resources->RegisterImporters();
-    KTZ::Window* window = KTZ::GetSystem<KTZ::Window>();
-    if (!windowMade) {
-        if (!window->Create()) {
-            state.SkipWithError("no window");
-            return;
-        }
-        windowMade = true;
-    }
-    window->SetSize(kWidth, kHeight);
-    KTZ::Graphics* graphics = KTZ::GetSystem<KTZ::Graphics>();
-    graphics->Initialize();
-    if (!graphics->glReady) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    graphics->SetVSync(false);
     graphics->batching = batching;
     resources->LoadFolder("data/Models", false);
     resources->LoadFolder("data/Shaders", false);

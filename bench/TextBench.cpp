@@ -9,6 +9,8 @@
 // benchmarks before it raise the peak first); the frame case reports the median frames per second.
 #include <benchmark/benchmark.h>
 
+#include "GraphicsBenchWindow.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -95,32 +97,9 @@ bool StartGraphics(benchmark::State& state) {
         state.SkipWithError("run from the repository root: data/ is not here");
         return false;
     }
-    static std::unique_ptr<KTZ::IPlatform> platform = KTZ::CreateSdlPlatform();
-    static bool windowMade = false;
-    if (!platform) {
-        state.SkipWithError("no display");
-        return false;
-    }
-    KTZ::SetPlatform(platform.get());
-    KTZ::GetSystem<KTZ::Factory>()->RegisterAll();
+    KTZ::Graphics* graphics = StartGraphicsBench(state, kWidth, kHeight);
+    if (!graphics) return false;
     KTZ::ResourceManager* resources = KTZ::GetSystem<KTZ::ResourceManager>();
-    resources->RegisterImporters();
-    KTZ::Window* window = KTZ::GetSystem<KTZ::Window>();
-    if (!windowMade) {
-        if (!window->Create()) {
-            state.SkipWithError("no window");
-            return false;
-        }
-        windowMade = true;
-    }
-    window->SetSize(kWidth, kHeight);
-    KTZ::Graphics* graphics = KTZ::GetSystem<KTZ::Graphics>();
-    graphics->Initialize();
-    if (!graphics->glReady) {
-        state.SkipWithError("no OpenGL context");
-        return false;
-    }
-    graphics->SetVSync(false);
     resources->LoadFolder("data/Shaders", false);
     // Baked in memory, not through the importer: the repository's atlas file stays untouched.
     auto* info = new KTZ::FontInfo();
